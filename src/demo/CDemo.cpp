@@ -1,0 +1,138 @@
+#include "demo/CDemo.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+#include "demo/CEffectNode.h"
+#include "demo/CMusic.h"
+#include "demo/CTrack.h"
+#include "engine/CEngine.h"
+#include "engine/CTextureManager.h"
+#include "scene/CScene.h"
+
+namespace {
+
+constexpr int kDotsInterval = 15;        // ms; a new dot layer once more than this has passed
+constexpr int kDotsOffsetRange = 500;    // px of random horizontal jump
+constexpr int kDotsBaseX = -100;         // px
+constexpr float kLayerAlpha = 0.6f;      // dot and frame layers
+constexpr double kTintAlpha = 0.2;       // peak alpha of the tinted dirt layers
+constexpr double kGreenPeriod = 3000.0;  // ms per radian
+constexpr double kBluePeriod = 5000.0;   // ms per radian
+
+}  // namespace
+
+CDemo::CDemo()
+    : running(true), time(0), dotsIndex(0), lastDotsChoice(0)
+{
+    CTextureManager *textures = CEngine::instance()->textureManager;
+    dirtTexture = textures->load("data/gfx/dirt.png");
+    dirtTexture1 = textures->load("data/gfx/dirt_1.png");
+    dirtTexture2 = textures->load("data/gfx/dirt_2.png");
+    overlayTexture = textures->load("data/gfx/overlay2.png");
+    dotsTextures[0] = textures->load("data/gfx/overlay_dots_1.png");
+    dotsTextures[1] = textures->load("data/gfx/overlay_dots_2.png");
+    dotsTextures[2] = textures->load("data/gfx/overlay_dots_3.png");
+}
+
+CDemo::~CDemo()
+{
+    for (CTrack *track : tracks)
+        delete track;
+}
+
+void CDemo::addScene(const std::string &name, CScene *scene)
+{
+    scene->setName(name);
+    scenes.push_back(scene);
+}
+
+void CDemo::addTrack(const std::string &name)
+{
+    tracks.push_back(new CTrack(name));
+}
+
+void CDemo::addEffectNode(const std::string &sceneName, const std::string &trackName,
+                          int startMs, int durationMs)
+{
+    for (CScene *scene : scenes) {
+        if (scene->getName() != sceneName)
+            continue;
+        for (CTrack *track : tracks) {
+            if (track->getName() == trackName) {
+                track->addNode(new CEffectNode(startMs, durationMs, scene));
+                break;
+            }
+        }
+    }
+}
+
+void CDemo::frame(int deltaMs)
+{
+    CEngine *engine = CEngine::instance();
+    if (running)
+        time += deltaMs;
+    engine->music->update(time);
+
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glEnable(GL_TEXTURE_2D);
+    glBindTexture(GL_TEXTURE_2D, engine->getTrailTexture());
+    glCopyTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, 0, kRenderOffsetY, kRenderWidth, kRenderHeight, 0);
+
+    for (CTrack *track : tracks)
+        if (CEffectNode *node = track->activeNodeAt(time))
+            node->draw(time);
+
+    drawOverlays();
+}
+
+void CDemo::drawOverlays()
+{
+    CEngine *engine = CEngine::instance();
+
+    glColor4f(1.0f, 1.0f, 0.0f, kLayerAlpha);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    int offset = 0;
+    if (time - lastDotsChoice > kDotsInterval) {
+        dotsIndex = std::rand() % kDotsLayers;
+        lastDotsChoice = time;
+        offset = std::rand() % kDotsOffsetRange;
+    }
+    engine->drawTexturedRect(offset + kDotsBaseX, 0, kRenderWidth, kRenderHeight, dotsTextures[dotsIndex]);
+
+    engine->drawTexturedRect(0, 0, kRenderWidth, kRenderHeight, overlayTexture);
+
+    glColor4f(0.5f, 1.0f, 0.5f, static_cast<float>(kTintAlpha * std::sin(time / kGreenPeriod)));
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    engine->drawTexturedRect(0, 0, kRenderWidth, kRenderHeight, dirtTexture1);
+
+    glColor4f(0.5f, 0.5f, 1.0f, static_cast<float>(kTintAlpha * std::sin(time / kBluePeriod)));
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    engine->drawTexturedRect(0, 0, kRenderWidth, kRenderHeight, dirtTexture2);
+
+    glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    engine->drawTexturedRect(0, 0, kRenderWidth, kRenderHeight, dirtTexture);
+    glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+}
+
+void CDemo::togglePause()
+{
+    std::puts("toggle");
+    running = !running;
+    CMusic *music = CEngine::instance()->music;
+    if (running)
+        music->play(time);
+    else
+        music->stop();
+}
+
+void CDemo::seek(int deltaMs)
+{
+    time += deltaMs;
+    if (time < 0)
+        time = 0;
+    if (running)
+        CEngine::instance()->music->setTime(time);
+}

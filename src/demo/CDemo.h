@@ -1,0 +1,64 @@
+#pragma once
+
+#include <GL/gl.h>
+
+#include <string>
+#include <vector>
+
+class CScene;
+class CTrack;
+
+constexpr int kDotsLayers = 3;
+
+// The director: registry of named scenes, tracks of effect nodes, the timeline clock, overlays.
+class CDemo
+{
+public:
+    // Loads the overlay textures; needs the engine and a GL context.
+    CDemo();
+    ~CDemo();
+
+    // Names scene and appends it to the registry (not owned).
+    void addScene(const std::string &name, CScene *scene);
+    // Appends a new, empty track.
+    void addTrack(const std::string &name);
+    // Adds a node to the first track called trackName for every scene registered as sceneName.
+    void addEffectNode(const std::string &sceneName, const std::string &trackName,
+                       int startMs, int durationMs);
+
+    // Reads tracks and nodes from an XML script; a missing or broken file adds nothing.
+    void loadScript(const char *path);
+    // Writes the tracks and nodes in the script format.
+    void saveScript(const char *path) const;
+
+    // Advances the timeline by deltaMs (unless paused) and draws one whole frame.
+    void frame(int deltaMs);
+    // Pauses or resumes timeline and music together; prints "toggle".
+    void togglePause();
+    // Moves the timeline by deltaMs, not below 0; the music follows while running.
+    void seek(int deltaMs);
+
+    int getTime() const { return time; }
+    bool isRunning() const { return running; }
+    const std::vector<CTrack *> &getTracks() const { return tracks; }
+    const std::vector<CScene *> &getScenes() const { return scenes; }
+
+private:
+    CDemo(const CDemo &) = delete;
+    CDemo &operator=(const CDemo &) = delete;
+
+    // Lays the dot, frame, tinted dirt and dirt layers over the finished picture.
+    void drawOverlays();
+
+    std::vector<CScene *> scenes;  // registry, not owned
+    std::vector<CTrack *> tracks;  // owned, in drawing order
+    bool running;
+    int time;                      // ms of timeline time
+    GLuint dirtTexture;
+    GLuint overlayTexture;
+    GLuint dirtTexture1;           // green-tinted, pulsing
+    GLuint dirtTexture2;           // blue-tinted, pulsing
+    GLuint dotsTextures[kDotsLayers];
+    int dotsIndex;
+    int lastDotsChoice;            // ms of timeline time
+};

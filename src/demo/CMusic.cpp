@@ -1,0 +1,68 @@
+#include "demo/CMusic.h"
+
+#include <algorithm>
+
+namespace {
+
+// First bin of each band; band b covers [kBandEdges[b], kBandEdges[b + 1]). The last band is empty.
+constexpr int kBandEdges[kBandCount] = {
+    1, 2, 3, 4, 5, 6, 7, 8, 9, 11, 13, 16, 19, 22, 25, 31, 38, 48, 58, 68,
+    78, 97, 116, 136, 156, 175, 195, 215, 235, 256, 274, 293, 313, 332, 352, 371, 391, 410, 430};
+constexpr float kBandWeights[kBandCount] = {
+    9, 10, 11, 12, 12, 13, 13, 17, 20, 22, 23, 26, 28, 32, 36, 44, 52, 56, 60, 65,
+    70, 80, 90, 100, 110, 125, 140, 140, 140, 140, 150, 150, 150, 250, 150, 150, 150, 160, 160};
+constexpr float kFullScaleLevel = 15.0f;  // weighted bin average that reads as level 1
+
+}  // namespace
+
+CMusic::CMusic()
+    : levels(), beatIndex(0), beatInterval(kBeatInterval), nextBeat(kBeatInterval), beatNow(false),
+      spectrum()
+{
+}
+
+void CMusic::open(const char *) {}
+
+void CMusic::play(int) {}
+
+void CMusic::setTime(int) {}
+
+void CMusic::stop() {}
+
+void CMusic::update(int timelineMs)
+{
+    beatNow = false;
+    if (timelineMs > nextBeat) {
+        nextBeat += beatInterval;
+        beatNow = true;
+        beatIndex = (beatIndex + 1) % kBeatsPerBar;
+    }
+}
+
+int CMusic::getBeat() const
+{
+    return beatNow ? beatIndex + 1 : 0;
+}
+
+float CMusic::getBand(int band)
+{
+    computeBands(spectrum, levels);
+    return levels[band];
+}
+
+void CMusic::computeBands(const float *bins, float out[kBandCount])
+{
+    for (int b = 0; b < kBandCount; ++b) {
+        if (b + 1 >= kBandCount) {
+            out[b] = 0.0f;
+            continue;
+        }
+        const int first = kBandEdges[b];
+        const int end = kBandEdges[b + 1];
+        float sum = 0.0f;
+        for (int j = first; j < end; ++j)
+            sum = sum + kBandWeights[b] * bins[j];
+        const float average = sum / static_cast<float>(end - first);
+        out[b] = std::min(average, kFullScaleLevel) / kFullScaleLevel;
+    }
+}

@@ -1,0 +1,240 @@
+#include "engine/CEngine.h"
+
+#include <cmath>
+#include <vector>
+
+#include "demo/CMusic.h"
+#include "engine/CTextureManager.h"
+
+namespace {
+
+constexpr double kFieldOfView = 25.0;      // degrees, the show's default lens
+constexpr double kNearPlane = 0.1;         // world units
+constexpr double kFarPlane = 900.0;        // world units
+constexpr double kFrameFactorUnit = 0.1;   // frame factor per ms (1.0 per 10 ms)
+constexpr float kFogStart = 0.005f;        // world units
+constexpr float kFogEnd = 400.0f;          // world units
+constexpr double kSkyRadius = 700.0;       // world units
+constexpr int kSkySlices = 45;
+constexpr int kSkyStacks = 45;
+constexpr double kSkySwing = 720.0;        // degrees, amplitude of each sky rotation
+
+// A linear-filtered RGBA texture of w x h, black.
+GLuint createBlackTexture(int w, int h)
+{
+    std::vector<unsigned char> zeros(static_cast<size_t>(w) * h * 3, 0);
+    GLuint name = 0;
+    glGenTextures(1, &name);
+    glBindTexture(GL_TEXTURE_2D, name);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, w, h, 0, GL_RGB, GL_UNSIGNED_BYTE, zeros.data());
+    return name;
+}
+
+}  // namespace
+
+CEngine *CEngine::instance()
+{
+    static CEngine *engine = nullptr;
+    if (!engine)
+        engine = new CEngine();
+    return engine;
+}
+
+CEngine::CEngine()
+    : textureManager(new CTextureManager()),
+      music(new CMusic()),
+      copyTexture(0),
+      glowTexture(0),
+      trailTexture(0),
+      sceneTexture(0),
+      width(kRenderWidth),
+      height(kRenderHeight),
+      time(0),
+      lastTime(0),
+      frameFactor(0.0f),
+      quadric(gluNewQuadric())
+{
+    gluQuadricNormals(quadric, GLU_SMOOTH);
+    sceneTexture = createBlackTexture(kRenderWidth, kRenderHeight);
+    trailTexture = createBlackTexture(kRenderWidth, kRenderHeight);
+}
+
+bool CEngine::initGL(int w, int h, int offsetY)
+{
+    width = w;
+    height = h;
+    glShadeModel(GL_SMOOTH);
+    glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+    glClearDepth(1.0);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glHint(GL_PERSPECTIVE_CORRECTION_HINT, GL_NICEST);
+    return setViewport(w, h, offsetY);
+}
+
+bool CEngine::setViewport(int w, int h, int offsetY)
+{
+    if (h == 0)
+        h = 1;
+    glViewport(0, offsetY, w, h);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    float aspect = static_cast<float>(w) / static_cast<float>(h);
+    gluPerspective(kFieldOfView, aspect, kNearPlane, kFarPlane);
+    glMatrixMode(GL_MODELVIEW);
+    glHint(GL_PERSPECTIVE_CORRECTION_HINT, GL_NICEST);
+    glClearAccum(0.0f, 0.0f, 0.0f, 1.0f);
+    glClear(GL_ACCUM_BUFFER_BIT);
+    glLoadIdentity();
+    return true;
+}
+
+void CEngine::setFieldOfView(float degrees)
+{
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    float aspect = static_cast<float>(width) / static_cast<float>(height);
+    gluPerspective(degrees, aspect, kNearPlane, kFarPlane);
+    glMatrixMode(GL_MODELVIEW);
+}
+
+void CEngine::updateFrameFactor()
+{
+    frameFactor = static_cast<float>((time - lastTime) * kFrameFactorUnit);
+    lastTime = time;
+}
+
+void CEngine::beginOverlay(int w, int h)
+{
+    if (w == 0) {
+        w = width;
+        h = height;
+    }
+    glDisable(GL_LIGHTING);
+    glDisable(GL_DEPTH_TEST);
+    glMatrixMode(GL_PROJECTION);
+    glPushMatrix();
+    glLoadIdentity();
+    glOrtho(0, w, h, 0, 0, 1);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+}
+
+void CEngine::endOverlay()
+{
+    glMatrixMode(GL_PROJECTION);
+    glPopMatrix();
+    glMatrixMode(GL_MODELVIEW);
+    glEnable(GL_DEPTH_TEST);
+    glEnable(GL_LIGHTING);
+}
+
+void CEngine::drawTexturedRect(int x, int y, int w, int h, GLuint texture)
+{
+    glEnable(GL_TEXTURE_2D);
+    glDisable(GL_TEXTURE_GEN_S);
+    glDisable(GL_TEXTURE_GEN_T);
+    glEnable(GL_BLEND);
+    beginOverlay(0, 0);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glBegin(GL_QUADS);
+    glTexCoord2f(0, 0); glVertex2i(x, y + h);
+    glTexCoord2f(1, 0); glVertex2i(x + w, y + h);
+    glTexCoord2f(1, 1); glVertex2i(x + w, y);
+    glTexCoord2f(0, 1); glVertex2i(x, y);
+    glEnd();
+    endOverlay();
+    glEnable(GL_TEXTURE_GEN_S);
+    glEnable(GL_TEXTURE_GEN_T);
+    glDisable(GL_TEXTURE_2D);
+    glDisable(GL_BLEND);
+}
+
+void CEngine::drawScreenQuad(float du, float dv, int w, int h, int x, int y)
+{
+    glBegin(GL_QUADS);
+    glTexCoord2f(du, 1 - dv);     glVertex2i(x, y);
+    glTexCoord2f(du, dv);         glVertex2i(x, y + h);
+    glTexCoord2f(1 - du, dv);     glVertex2i(x + w, y + h);
+    glTexCoord2f(1 - du, 1 - dv); glVertex2i(x + w, y);
+    glEnd();
+}
+
+void CEngine::setFog(float red, float green, float blue, float density)
+{
+    const GLfloat colour[4] = {red, green, blue, 0.0f};
+    glClearColor(red, green, blue, 0.0f);
+    glFogf(GL_FOG_START, kFogStart);
+    glFogf(GL_FOG_END, kFogEnd);
+    glFogfv(GL_FOG_COLOR, colour);
+    glFogi(GL_FOG_MODE, GL_EXP);
+    glFogf(GL_FOG_DENSITY, density);
+    glEnable(GL_FOG);
+}
+
+void CEngine::drawCube()
+{
+    struct Face { GLfloat normal[3]; GLfloat corners[4][3]; };
+    static const Face faces[6] = {
+        {{0, 1, 0}, {{1, 1, -1}, {-1, 1, -1}, {-1, 1, 1}, {1, 1, 1}}},
+        {{1, 0, 0}, {{1, 1, -1}, {1, 1, 1}, {1, -1, 1}, {1, -1, -1}}},
+        {{0, -1, 0}, {{1, -1, 1}, {-1, -1, 1}, {-1, -1, -1}, {1, -1, -1}}},
+        {{0, 0, 1}, {{1, 1, 1}, {-1, 1, 1}, {-1, -1, 1}, {1, -1, 1}}},
+        {{0, 0, -1}, {{1, -1, -1}, {-1, -1, -1}, {-1, 1, -1}, {1, 1, -1}}},
+        {{-1, 0, 0}, {{-1, 1, 1}, {-1, 1, -1}, {-1, -1, -1}, {-1, -1, 1}}},
+    };
+    static const GLfloat texCoords[4][2] = {{1, 0}, {0, 0}, {0, 1}, {1, 1}};
+    glBegin(GL_QUADS);
+    for (const Face &face : faces) {
+        glNormal3fv(face.normal);
+        for (int i = 0; i < 4; ++i) {
+            glTexCoord2fv(texCoords[i]);
+            glVertex3fv(face.corners[i]);
+        }
+    }
+    glEnd();
+}
+
+void CEngine::drawSkySphere()
+{
+    const double t = time;
+    glPushMatrix();
+    glDisable(GL_TEXTURE_GEN_S);
+    glDisable(GL_TEXTURE_GEN_T);
+    glDisable(GL_BLEND);
+    glRotatef(90.0f, 0, 1, 0);
+    glRotatef(static_cast<float>(std::sin(t / 13000.0) * kSkySwing), 1, 0, 0);
+    glRotatef(static_cast<float>(std::sin(t / 12000.0) * kSkySwing), 0, 1, 0);
+    glRotatef(static_cast<float>(std::sin(t / 11000.0) * kSkySwing), 0, 0, 1);
+    gluQuadricTexture(quadric, GL_TRUE);
+    gluSphere(quadric, kSkyRadius, kSkySlices, kSkyStacks);
+    glEnable(GL_TEXTURE_GEN_S);
+    glEnable(GL_TEXTURE_GEN_T);
+    glPopMatrix();
+}
+
+void CEngine::setFaceNormal(CVector3 a, CVector3 b, CVector3 c)
+{
+    CVector3 e1 = a - b;
+    CVector3 e2 = a - c;
+    CVector3 n(e1.y * e2.z - e1.z * e2.y,
+               e1.z * e2.x - e1.x * e2.z,
+               e1.x * e2.y - e1.y * e2.x);
+    float length = std::sqrt(n.x * n.x + n.y * n.y + n.z * n.z);
+    // A degenerate triangle keeps the zero normal rather than dividing by zero.
+    if (length > 0.0f)
+        n = CVector3(n.x / length, n.y / length, n.z / length);
+    glNormal3f(n.x, n.y, n.z);
+}
+
+void CEngine::normalize(CVector3 *v)
+{
+    float length = std::sqrt(v->x * v->x + v->y * v->y + v->z * v->z);
+    if (length > 0.0f) {
+        v->x /= length;
+        v->y /= length;
+        v->z /= length;
+    }
+}

@@ -1,0 +1,89 @@
+#pragma once
+
+#include <GL/gl.h>
+#include <GL/glu.h>
+
+#include "engine/CVector3.h"
+
+class CTextureManager;
+class CMusic;
+
+// The window and the letterboxed band the show draws into.
+constexpr int kWindowWidth = 1024;   // px
+constexpr int kWindowHeight = 768;   // px
+constexpr int kRenderWidth = 1024;   // px
+constexpr int kRenderHeight = 512;   // px
+constexpr int kRenderOffsetY = 128;  // px from the window's bottom edge to the render area
+constexpr int kGlowSize = 512;       // px, side of the glow pass's scratch square
+
+// Process-wide render context: clocks, render area, projection, shared textures and services.
+class CEngine
+{
+public:
+    // Creates the engine on the first call (needs a current GL context), then returns it.
+    static CEngine *instance();
+
+    // Stores the render size, sets the fixed GL state and the viewport; always true.
+    bool initGL(int width, int height, int offsetY);
+    // Viewport (0, offsetY, width, height) and the 25 degree perspective; always true.
+    bool setViewport(int width, int height, int offsetY);
+    // Replaces the projection by a perspective of the given vertical angle, degrees.
+    void setFieldOfView(float degrees);
+
+    void setTime(int ms) { time = ms; }
+    int getTime() const { return time; }
+    // frameFactor = elapsed engine ms since the last call / 10.
+    void updateFrameFactor();
+    float getFrameFactor() const { return frameFactor; }
+
+    int getWidth() const { return width; }
+    int getHeight() const { return height; }
+    GLuint getTrailTexture() const { return trailTexture; }
+    GLuint getSceneTexture() const { return sceneTexture; }
+
+    // Orthographic overlay space, y down; width 0 stands for the render size. Lighting and depth test off.
+    void beginOverlay(int w, int h);
+    // Restores the projection; switches depth test and lighting on.
+    void endOverlay();
+    // One textured quad in overlay space, drawn upright with the caller's colour and blend function.
+    void drawTexturedRect(int x, int y, int w, int h, GLuint texture);
+    // One quad with texture coordinates inset by du, dv in the current space; changes no state.
+    void drawScreenQuad(float du, float dv, int w, int h, int x, int y);
+    // Exponential fog of that colour; the clear colour becomes the same colour with alpha 0.
+    void setFog(float red, float green, float blue, float density);
+    // The cube from -1 to 1 with normals and texture coordinates.
+    void drawCube();
+    // Radius-700 textured sphere turning with the engine clock.
+    void drawSkySphere();
+    // Sets the current GL normal to the unit normal of triangle a, b, c.
+    void setFaceNormal(CVector3 a, CVector3 b, CVector3 c);
+    // Scales v to unit length in place; a zero vector stays as it is.
+    void normalize(CVector3 *v);
+
+    // Post-processing passes over the render area (PostProcess.cpp).
+    // Prints the render size and makes the copy and glow work textures (made once, reused after).
+    void createRenderTargets();
+    // Adds 15 zoomed, fading copies of the render area onto it.
+    void radialBlur();
+    // Render area := clear colour + frame + 10 x its blurred, cubed glow.
+    void glow();
+    // Adds the frame onto itself count times at the given alpha.
+    void addFrameRepeated(int count, float alpha);
+
+    CTextureManager *textureManager;  // owned; the texture cache
+    CMusic *music;                    // owned; the soundtrack and its spectrum
+
+private:
+    CEngine();
+
+    GLuint copyTexture;   // 1024x512 work texture of the passes
+    GLuint glowTexture;   // 512x512 work texture of the glow
+    GLuint trailTexture;  // 1024x512, the frame built so far from pass to pass
+    GLuint sceneTexture;  // 1024x512, the scene just drawn
+    int width;            // px
+    int height;           // px
+    int time;             // ms of engine clock
+    int lastTime;         // ms, engine clock at the previous updateFrameFactor
+    float frameFactor;    // elapsed engine time in units of 10 ms
+    GLUquadricObj *quadric;
+};

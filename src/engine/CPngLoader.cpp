@@ -1,0 +1,115 @@
+#include "engine/CPngLoader.h"
+
+#include <png.h>
+
+#include <cstdio>
+
+namespace {
+
+constexpr int kSignatureBytes = 8;
+
+// Everything a decode owns, released together on success and on a libpng error.
+struct DecodeState
+{
+    FILE *file = nullptr;
+    png_structp png = nullptr;
+    png_infop info = nullptr;
+    png_bytep *rows = nullptr;
+    TextureImage *image = nullptr;
+
+    void release(bool keepImage)
+    {
+        if (png)
+            png_destroy_read_struct(&png, info ? &info : nullptr, nullptr);
+        delete[] rows;
+        rows = nullptr;
+        if (file)
+            std::fclose(file);
+        file = nullptr;
+        if (!keepImage && image) {
+            delete[] image->pixels;
+            delete image;
+            image = nullptr;
+        }
+    }
+};
+
+}  // namespace
+
+TextureImage *CPngLoader::load(const char *path) const
+{
+    DecodeState state;
+    state.file = std::fopen(path, "rb");
+    if (!state.file) {
+        std::fprintf(stderr, "error: couldn't open \"%s\"!\n", path);
+        return nullptr;
+    }
+
+    png_byte signature[kSignatureBytes];
+    if (std::fread(signature, 1, kSignatureBytes, state.file) != kSignatureBytes ||
+        png_sig_cmp(signature, 0, kSignatureBytes) != 0) {
+        std::fprintf(stderr, "error: \"%s\" is not a valid PNG image!\n", path);
+        state.release(false);
+        return nullptr;
+    }
+
+    state.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    if (state.png)
+        state.info = png_create_info_struct(state.png);
+    if (!state.png || !state.info) {
+        state.release(false);
+        return nullptr;
+    }
+
+    state.image = new TextureImage{0, 0, GL_RGB, 3, 0, nullptr};
+    // State lives outside this frame's registers, so it is intact after the longjmp.
+    DecodeState *volatile guarded = &state;
+    if (setjmp(png_jmpbuf(state.png))) {
+        guarded->release(false);
+        return nullptr;
+    }
+
+    png_init_io(state.png, state.file);
+    png_set_sig_bytes(state.png, kSignatureBytes);
+    png_read_info(state.png, state.info);
+
+    int bitDepth = png_get_bit_depth(state.png, state.info);
+    int colourType = png_get_color_type(state.png, state.info);
+    if (colourType == PNG_COLOR_TYPE_PALETTE)
+        png_set_palette_to_rgb(state.png);
+    if (colourType == PNG_COLOR_TYPE_GRAY && bitDepth < 8)
+        png_set_expand_gray_1_2_4_to_8(state.png);
+    if (png_get_valid(state.png, state.info, PNG_INFO_tRNS))
+        png_set_tRNS_to_alpha(state.png);
+    if (bitDepth == 16)
+        png_set_strip_16(state.png);
+    else if (bitDepth < 8)
+        png_set_packing(state.png);
+    png_read_update_info(state.png, state.info);
+
+    png_uint_32 width = 0, height = 0;
+    png_get_IHDR(state.png, state.info, &width, &height, &bitDepth, &colourType,
+                 nullptr, nullptr, nullptr);
+
+    TextureImage *image = state.image;
+    switch (colourType) {
+    case PNG_COLOR_TYPE_GRAY: image->format = GL_LUMINANCE; image->components = 1; break;
+    case PNG_COLOR_TYPE_GRAY_ALPHA: image->format = GL_LUMINANCE_ALPHA; image->components = 2; break;
+    case PNG_COLOR_TYPE_RGB_ALPHA: image->format = GL_RGBA; image->components = 4; break;
+    default: image->format = GL_RGB; image->components = 3; break;
+    }
+    image->width = static_cast<int>(width);
+    image->height = static_cast<int>(height);
+
+    const size_t rowBytes = static_cast<size_t>(width) * image->components;
+    image->pixels = new unsigned char[rowBytes * height];
+    state.rows = new png_bytep[height];
+    // The file's first row goes last, so row 0 of the buffer is the bottom row.
+    for (png_uint_32 i = 0; i < height; ++i)
+        state.rows[i] = image->pixels + (height - 1 - i) * rowBytes;
+
+    png_read_image(state.png, state.rows);
+    png_read_end(state.png, nullptr);
+    state.release(true);
+    return image;
+}

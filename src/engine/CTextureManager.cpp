@@ -1,0 +1,52 @@
+#include "engine/CTextureManager.h"
+
+#include <vector>
+
+#include "engine/CPngLoader.h"
+
+CTextureManager::CTextureManager() : loader(new CPngLoader()) {}
+
+GLuint CTextureManager::load(const char *path)
+{
+    for (const Entry &entry : entries)
+        if (entry.path == path)
+            return entry.texture;
+
+    TextureImage *image = loader->load(path);
+    if (!image)
+        return 0;
+    if (!image->pixels) {
+        delete image;
+        return 0;
+    }
+
+    glGenTextures(1, &image->texture);
+    glBindTexture(GL_TEXTURE_2D, image->texture);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    // Rows are tightly packed, so widths whose rows are not a multiple of 4 bytes need alignment 1.
+    GLint savedAlignment = 4;
+    glGetIntegerv(GL_UNPACK_ALIGNMENT, &savedAlignment);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, image->components, image->width, image->height, 0,
+                 image->format, GL_UNSIGNED_BYTE, image->pixels);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, savedAlignment);
+
+    const GLuint texture = image->texture;
+    delete[] image->pixels;
+    delete image;
+    entries.push_back(Entry{texture, path});
+    return texture;
+}
+
+GLuint CTextureManager::createBlankTexture(int width, int height)
+{
+    std::vector<unsigned char> zeros(static_cast<size_t>(width) * height * 4, 0);
+    GLuint texture = 0;
+    glGenTextures(1, &texture);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glTexImage2D(GL_TEXTURE_2D, 0, 4, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, zeros.data());
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    return texture;
+}

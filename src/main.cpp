@@ -1,0 +1,86 @@
+#include <SDL/SDL.h>
+
+#include <cstdio>
+
+#include "demo/CDemo.h"
+#include "demo/CMusic.h"
+#include "demo/CommandLine.h"
+#include "engine/CEngine.h"
+#include "scene/CScene.h"
+
+namespace {
+
+constexpr int kShowLength = 184000;  // ms of engine clock after which the show ends
+constexpr int kSeekStep = 5000;      // ms per x / z press
+constexpr const char *kMusicPath = "data/music/nylat.mp3";
+constexpr const char *kScriptPath = "data/script.xml";
+
+// Builds the scenes in their fixed order (it fixes the shared rand() sequence) and registers them.
+void registerScenes(CDemo *demo)
+{
+    (void)demo;
+}
+
+}  // namespace
+
+int main(int argc, char *argv[])
+{
+    if (SDL_Init(SDL_INIT_VIDEO) < 0) {
+        std::fprintf(stderr, "zorv: cannot start SDL: %s\n", SDL_GetError());
+        return 1;
+    }
+    const CommandLine options = CommandLine::parse(argc, argv);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    Uint32 flags = SDL_HWSURFACE | SDL_OPENGL | SDL_ASYNCBLIT;
+    if (options.fullscreen)
+        flags |= SDL_FULLSCREEN;
+    if (!SDL_SetVideoMode(kWindowWidth, kWindowHeight, 0, flags)) {
+        std::fprintf(stderr, "zorv: cannot open a %dx%d OpenGL window: %s\n", kWindowWidth, kWindowHeight,
+                     SDL_GetError());
+        SDL_Quit();
+        return 1;
+    }
+    SDL_WM_SetCaption("zorv", "zorv");
+    SDL_ShowCursor(SDL_DISABLE);
+
+    CEngine *engine = CEngine::instance();
+    engine->initGL(kRenderWidth, kRenderHeight, kRenderOffsetY);
+    CDemo *demo = new CDemo();
+    engine->music->open(kMusicPath);
+    registerScenes(demo);
+    demo->loadScript(kScriptPath);
+
+    bool quit = false;
+    engine->music->play(options.startTime);
+    const Uint32 startTicks = SDL_GetTicks();
+    Uint32 previousTicks = startTicks;
+
+    while (!quit) {
+        const int delta = static_cast<int>(SDL_GetTicks() - previousTicks);
+        previousTicks = SDL_GetTicks();
+        engine->setTime(static_cast<int>(SDL_GetTicks() - startTicks));
+        engine->updateFrameFactor();
+        demo->frame(delta);
+        if (engine->getTime() > kShowLength)
+            quit = true;
+
+        SDL_Event event;
+        while (SDL_PollEvent(&event)) {
+            if (event.type == SDL_QUIT) {
+                quit = true;
+            } else if (event.type == SDL_KEYDOWN) {
+                switch (event.key.keysym.sym) {
+                case SDLK_ESCAPE: quit = true; break;
+                case SDLK_SPACE: demo->togglePause(); break;
+                case SDLK_x: demo->seek(kSeekStep); break;
+                case SDLK_z: demo->seek(-kSeekStep); break;
+                default: break;
+                }
+            }
+        }
+        SDL_GL_SwapBuffers();
+    }
+
+    SDL_Quit();
+    return 0;
+}

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <GL/gl.h>
+
+#include <array>
+#include <string>
+
+// Opens the show's 1024x768 OpenGL window once per test process and sets up the engine like main does.
+// Tests that need GL call GLContext::require(); it skips the test where no display is available.
+namespace GLContext {
+
+// True when the window is open (opens it on first use).
+bool open();
+
+// Reads one RGB pixel of the window, y counted from the window's bottom row.
+std::array<int, 3> readPixel(int x, int y);
+
+// Fills the render area with one colour (values 0 to 1) and leaves the default GL state of a frame.
+void fillRenderArea(float r, float g, float b);
+
+// Path of a file under the source tree.
+std::string sourcePath(const std::string &relative);
+
+}  // namespace GLContext
+
+#define REQUIRE_GL()                                             \
+    do {                                                         \
+        if (!GLContext::open())                                  \
+            GTEST_SKIP() << "no display for an OpenGL window";   \
+    } while (0)
