@@ -6,7 +6,7 @@
 #include "demo/CMusic.h"
 #include "demo/CommandLine.h"
 #include "engine/CEngine.h"
-#include "scene/CScene.h"
+#include "scenes/ShowScenes.h"
 
 namespace {
 
@@ -14,12 +14,6 @@ constexpr int kShowLength = 184000;  // ms of engine clock after which the show 
 constexpr int kSeekStep = 5000;      // ms per x / z press
 constexpr const char *kMusicPath = "data/music/nylat.mp3";
 constexpr const char *kScriptPath = "data/script.xml";
-
-// Builds the scenes in their fixed order (it fixes the shared rand() sequence) and registers them.
-void registerScenes(CDemo *demo)
-{
-    (void)demo;
-}
 
 }  // namespace
 
@@ -47,7 +41,7 @@ int main(int argc, char *argv[])
     engine->initGL(kRenderWidth, kRenderHeight, kRenderOffsetY);
     CDemo *demo = new CDemo();
     engine->music->open(kMusicPath);
-    registerScenes(demo);
+    registerShowScenes(demo);
     demo->loadScript(kScriptPath);
 
     bool quit = false;
