@@ -1,0 +1,155 @@
+#include "engine/CEngine.h"
+
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+constexpr int kRadialLayers = 15;
+constexpr float kRadialAlphaStart = 0.3f;    // alpha of the first, unzoomed layer
+constexpr float kRadialAlphaStep = 0.013333334f;  // alpha lost per layer
+constexpr float kRadialInsetStep = 0.009f;   // texture-coordinate inset gained per layer
+constexpr float kGlowTapAlpha = 1.0f / 11.0f;  // weight of one blur tap
+constexpr int kGlowTaps = 5;                 // stretched taps added after the first
+constexpr float kGlowTapInset = 0.01f;       // texture-coordinate inset per tap
+constexpr int kGlowRepeats = 10;             // times the finished glow is added to the frame
+
+// Defines level 0 of an existing texture name as a linear-filtered black RGBA image of w x h px.
+void defineBlackTexture(GLuint name, int w, int h)
+{
+    std::vector<unsigned char> zeros(static_cast<size_t>(w) * h * 3, 0);
+    glBindTexture(GL_TEXTURE_2D, name);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, w, h, 0, GL_RGB, GL_UNSIGNED_BYTE, zeros.data());
+}
+
+// Copies the letterboxed render area into the bound texture.
+void copyRenderArea()
+{
+    glCopyTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, 0, kRenderOffsetY, kRenderWidth, kRenderHeight, 0);
+}
+
+// Copies the glow's scratch square at the window's lower-left corner into the bound texture.
+void copyGlowSquare()
+{
+    glCopyTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, 0, 0, kGlowSize, kGlowSize, 0);
+}
+
+}  // namespace
+
+void CEngine::createRenderTargets()
+{
+    std::printf("%d %d \n", width, height);
+    // The first call makes the pair; later calls reuse it instead of leaking a fresh one.
+    if (copyTexture == 0)
+        glGenTextures(1, &copyTexture);
+    if (glowTexture == 0)
+        glGenTextures(1, &glowTexture);
+    defineBlackTexture(copyTexture, kRenderWidth, kRenderHeight);
+    defineBlackTexture(glowTexture, kGlowSize, kGlowSize);
+}
+
+void CEngine::radialBlur()
+{
+    glEnable(GL_TEXTURE_2D);
+    glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_TEXTURE_GEN_S);
+    glDisable(GL_TEXTURE_GEN_T);
+    glBindTexture(GL_TEXTURE_2D, copyTexture);
+    copyRenderArea();
+    beginOverlay(0, 0);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+    float uv = 0.0f;
+    float alpha = kRadialAlphaStart;
+    for (int i = 0; i < kRadialLayers; ++i) {
+        glColor4f(1.0f, 1.0f, 1.0f, alpha);
+        drawScreenQuad(uv, uv, kRenderWidth, kRenderHeight, 0, 0);
+        uv += kRadialInsetStep;
+        alpha -= kRadialAlphaStep;
+    }
+    endOverlay();
+    glDisable(GL_TEXTURE_2D);
+    glEnable(GL_DEPTH_TEST);
+}
+
+void CEngine::glow()
+{
+    glEnable(GL_TEXTURE_2D);
+    glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+    glDisable(GL_TEXTURE_GEN_S);
+    glDisable(GL_TEXTURE_GEN_T);
+    glBindTexture(GL_TEXTURE_2D, copyTexture);
+    copyRenderArea();
+
+    // The overlay's 1024x512 space squeezed onto the lower-left square serves as scratch.
+    beginOverlay(0, 0);
+    glViewport(0, 0, kGlowSize, kGlowSize);
+
+    // Frame, then multiplied by itself twice: every channel cubed.
+    glBlendFunc(GL_DST_COLOR, GL_ZERO);
+    glDisable(GL_BLEND);
+    drawScreenQuad(0.0f, 0.0f, kRenderWidth, kRenderHeight, 0, 0);
+    glEnable(GL_BLEND);
+    drawScreenQuad(0.0f, 0.0f, kRenderWidth, kRenderHeight, 0, 0);
+    drawScreenQuad(0.0f, 0.0f, kRenderWidth, kRenderHeight, 0, 0);
+    glBindTexture(GL_TEXTURE_2D, glowTexture);
+    copyGlowSquare();
+
+    // Vertical stretch blur, six taps of 1/11.
+    glColor4f(1.0f, 1.0f, 1.0f, kGlowTapAlpha);
+    glBlendFunc(GL_SRC_ALPHA, GL_ZERO);
+    drawScreenQuad(0.0f, 0.0f, kRenderWidth, kRenderHeight, 0, 0);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+    for (int i = 0; i < kGlowTaps; ++i)
+        drawScreenQuad(0.0f, kGlowTapInset * i, kRenderWidth, kRenderHeight, 0, 0);
+    copyGlowSquare();
+
+    // Horizontal stretch blur, six taps of 1/11.
+    glBlendFunc(GL_SRC_ALPHA, GL_ZERO);
+    drawScreenQuad(0.0f, 0.0f, kRenderWidth, kRenderHeight, 0, 0);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+    for (int i = 0; i < kGlowTaps; ++i)
+        drawScreenQuad(kGlowTapInset * i, 0.0f, kRenderWidth, kRenderHeight, 0, 0);
+    copyGlowSquare();
+
+    glDisable(GL_BLEND);
+    drawScreenQuad(0.0f, 0.0f, kRenderWidth, kRenderHeight, 0, 0);
+    glEnable(GL_BLEND);
+
+    // Back to the render area: clear colour + 10 x glow + the frame, saturating.
+    glBlendFunc(GL_ONE, GL_ONE);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glViewport(0, kRenderOffsetY, kRenderWidth, kRenderHeight);
+    for (int i = 0; i < kGlowRepeats; ++i)
+        drawScreenQuad(0.0f, 0.0f, kRenderWidth, kRenderHeight, 0, 0);
+    glBindTexture(GL_TEXTURE_2D, copyTexture);
+    drawScreenQuad(0.0f, 0.0f, kRenderWidth, kRenderHeight, 0, 0);
+
+    endOverlay();
+    glDisable(GL_TEXTURE_2D);
+    glEnable(GL_DEPTH_TEST);
+}
+
+void CEngine::addFrameRepeated(int count, float alpha)
+{
+    glEnable(GL_TEXTURE_2D);
+    glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_TEXTURE_GEN_S);
+    glDisable(GL_TEXTURE_GEN_T);
+    glBindTexture(GL_TEXTURE_2D, copyTexture);
+    copyRenderArea();
+    beginOverlay(0, 0);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+    for (int i = 0; i < count; ++i) {
+        glColor4f(1.0f, 1.0f, 1.0f, alpha);
+        drawScreenQuad(0.0f, 0.0f, kRenderWidth, kRenderHeight, 0, 0);
+    }
+    endOverlay();
+    glDisable(GL_TEXTURE_2D);
+    glEnable(GL_DEPTH_TEST);
+}
