@@ -3,6 +3,7 @@
 #include <png.h>
 
 #include <cstdio>
+#include <new>
 
 namespace {
 
@@ -85,6 +86,8 @@ TextureImage *CPngLoader::load(const char *path) const
         png_set_strip_16(state.png);
     else if (bitDepth < 8)
         png_set_packing(state.png);
+    // Interlaced files are read whole through the row table, which needs libpng's pass handling.
+    png_set_interlace_handling(state.png);
     png_read_update_info(state.png, state.info);
 
     png_uint_32 width = 0, height = 0;
@@ -102,8 +105,13 @@ TextureImage *CPngLoader::load(const char *path) const
     image->height = static_cast<int>(height);
 
     const size_t rowBytes = static_cast<size_t>(width) * image->components;
-    image->pixels = new unsigned char[rowBytes * height];
-    state.rows = new png_bytep[height];
+    // A header may declare up to a million pixels each way: a size that cannot be had fails the load.
+    image->pixels = new (std::nothrow) unsigned char[rowBytes * height];
+    state.rows = new (std::nothrow) png_bytep[height];
+    if (!image->pixels || !state.rows) {
+        state.release(false);
+        return nullptr;
+    }
     // The file's first row goes last, so row 0 of the buffer is the bottom row.
     for (png_uint_32 i = 0; i < height; ++i)
         state.rows[i] = image->pixels + (height - 1 - i) * rowBytes;

@@ -1,0 +1,149 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "PngFixture.h"
+#include "engine/CEngine.h"
+#include "engine/CTextureManager.h"
+#include "support/GLContext.h"
+#include "support/GLState.h"
+
+namespace {
+
+// An RGB image of w x h whose rows above half height are red and the others blue.
+PngFixture::Image twoBands(int w, int h)
+{
+    PngFixture::Image image;
+    image.width = w;
+    image.height = h;
+    image.colourType = 2;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const bool top = y < h / 2;
+            image.samples.insert(image.samples.end(), {uint16_t(top ? 255 : 0), 0, uint16_t(top ? 0 : 255)});
+        }
+    return image;
+}
+
+std::string writeFixture(const std::string &name, int w = 8, int h = 8)
+{
+    const std::string path = PngFixture::scratchPath(name);
+    PngFixture::write(path, twoBands(w, h));
+    return path;
+}
+
+class TextureCache : public ::testing::Test
+{
+protected:
+    void SetUp() override { REQUIRE_GL(); }
+    // A fresh cache per test; the engine's own stays untouched.
+    CTextureManager cache;
+};
+
+TEST_F(TextureCache, SecondRequestHitsWithoutReadingTheFile)
+{
+    const std::string a = writeFixture("a.png");
+    const std::string b = writeFixture("b.png");
+    const GLuint first = cache.load(a.c_str());
+    const GLuint latest = cache.load(b.c_str());
+    ASSERT_NE(first, 0u);
+    ASSERT_NE(latest, 0u);
+    EXPECT_NE(first, latest);
+    // Hits are answered from the cache even once the files are gone, from another string of the same text.
+    std::remove(a.c_str());
+    std::remove(b.c_str());
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(cache.load(std::string(a).c_str()), first);
+    EXPECT_EQ(cache.load(b.c_str()), latest);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+}
+
+TEST_F(TextureCache, KeysAreCaseSensitiveAndFailuresAreNotCached)
+{
+    const std::string lower = writeFixture("case.png");
+    const std::string upper = writeFixture("CASE.png");
+    EXPECT_NE(cache.load(lower.c_str()), cache.load(upper.c_str()));
+
+    const std::string late = PngFixture::scratchPath("late.png");
+    const std::string message = "error: couldn't open \"" + late + "\"!\n";
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(cache.load(late.c_str()), 0u);
+    EXPECT_EQ(cache.load(late.c_str()), 0u);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), message + message);
+    writeFixture("late.png");
+    EXPECT_NE(cache.load(late.c_str()), 0u);
+}
+
+TEST_F(TextureCache, GrowsPastSixtyFourEntries)
+{
+    constexpr int kFiles = 70;
+    std::vector<std::string> paths;
+    std::vector<GLuint> names;
+    for (int i = 0; i < kFiles; ++i) {
+        paths.push_back(writeFixture("many" + std::to_string(i) + ".png", 2, 2));
+        names.push_back(cache.load(paths.back().c_str()));
+    }
+    EXPECT_EQ(std::set<GLuint>(names.begin(), names.end()).size(), static_cast<size_t>(kFiles));
+    EXPECT_EQ(std::count(names.begin(), names.end(), 0u), 0);
+    for (int i = 0; i < kFiles; ++i)
+        EXPECT_EQ(cache.load(paths[i].c_str()), names[i]) << i;
+}
+
+TEST_F(TextureCache, UploadsOddWidthRowsIntactAndLeavesTextureBound)
+{
+    struct Case { int width; int height; };
+    for (const Case c : {Case{5, 3}, Case{1, 4}, Case{7, 7}}) {
+        SCOPED_TRACE(testing::Message() << c.width << "x" << c.height);
+        const GLuint name = cache.load(writeFixture("odd" + std::to_string(c.width) + ".png", c.width, c.height).c_str());
+        ASSERT_NE(name, 0u);
+        EXPECT_EQ(GLState::integer(GL_TEXTURE_BINDING_2D), static_cast<GLint>(name));
+        EXPECT_EQ(GLState::integer(GL_UNPACK_ALIGNMENT), 4);
+        std::vector<unsigned char> texels(static_cast<size_t>(c.width) * c.height * 3);
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glGetTexImage(GL_TEXTURE_2D, 0, GL_RGB, GL_UNSIGNED_BYTE, texels.data());
+        // Row 0 is the image's bottom row: blue; the last row red.
+        for (int y = 0; y < c.height; ++y)
+            for (int x = 0; x < c.width; ++x) {
+                const unsigned char *p = &texels[(static_cast<size_t>(y) * c.width + x) * 3];
+                const bool top = (c.height - 1 - y) < c.height / 2;
+                ASSERT_EQ(p[0], top ? 255 : 0) << x << "," << y;
+                ASSERT_EQ(p[2], top ? 0 : 255) << x << "," << y;
+            }
+    }
+}
+
+TEST_F(TextureCache, BlankTextureIsTransparentBlack)
+{
+    const GLuint name = cache.createBlankTexture(kRenderWidth, kRenderHeight);
+    ASSERT_NE(name, 0u);
+    EXPECT_EQ(GLState::integer(GL_TEXTURE_BINDING_2D), static_cast<GLint>(name));
+    std::vector<unsigned char> texels(static_cast<size_t>(kRenderWidth) * kRenderHeight * 4, 0xff);
+    glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels.data());
+    EXPECT_EQ(std::set<unsigned char>(texels.begin(), texels.end()), std::set<unsigned char>{0});
+}
+
+TEST_F(TextureCache, TexturedRectShowsLoadedImageUpright)
+{
+    const GLuint name = cache.load(writeFixture("upright.png", 16, 16).c_str());
+    GLContext::fillRenderArea(0, 0, 0);
+    glColor4f(1, 1, 1, 1);
+    glBlendFunc(GL_ONE, GL_ZERO);
+    CEngine::instance()->drawTexturedRect(0, 0, kRenderWidth, kRenderHeight, name);
+    const auto top = GLContext::readPixel(kRenderWidth / 2, kRenderOffsetY + kRenderHeight - 20);
+    const auto bottom = GLContext::readPixel(kRenderWidth / 2, kRenderOffsetY + 20);
+    EXPECT_EQ(top, (std::array<int, 3>{255, 0, 0}));
+    EXPECT_EQ(bottom, (std::array<int, 3>{0, 0, 255}));
+    // The rectangle covers exactly the render area (its edge rows filter into the wrapped texture).
+    const std::array<int, 3> black = {0, 0, 0};
+    EXPECT_EQ(GLContext::readPixel(0, kRenderOffsetY - 1), black);
+    EXPECT_EQ(GLContext::readPixel(0, kRenderOffsetY + kRenderHeight), black);
+    EXPECT_NE(GLContext::readPixel(kRenderWidth - 1, kRenderOffsetY + kRenderHeight - 1), black);
+    EXPECT_NE(GLContext::readPixel(0, kRenderOffsetY), black);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+}
+
+}  // namespace
