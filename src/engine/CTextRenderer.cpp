@@ -22,7 +22,11 @@ CTextRenderer::CTextRenderer() : font(new FTExtrudeFont(kFontPath))
     if (font->Error()) {
         delete font;
         font = nullptr;
+        return;
     }
+    // Set once: FTGL drops and re-tessellates its glyph cache on every FaceSize, even to the same size.
+    font->Depth(kDepth);
+    font->FaceSize(kFaceSize, kResolution);
 }
 
 CTextRenderer::~CTextRenderer()
@@ -39,10 +43,6 @@ void CTextRenderer::draw(const char *text, float x, float y)
     glEnable(GL_TEXTURE_GEN_S);
     glEnable(GL_TEXTURE_GEN_T);
     glTranslatef(0.0f, 0.0f, kTextDistance);
-    if (font) {
-        font->Depth(kDepth);
-        font->FaceSize(kFaceSize, kResolution);
-    }
     glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
     const float jitter = static_cast<float>(std::rand() % 2) * kJitterStep;
     glTranslatef(x + jitter, (y + jitter) - kBaselineDrop, 0.0f);
