@@ -282,7 +282,9 @@ TEST(PngLoader, DamagedFilesFailWithoutLeaking)
         PngFixture::writeBytes(path, damage.apply(valid));
         testing::internal::CaptureStderr();
         EXPECT_FALSE(decode(path).image);
-        // Same heap in use after many failures as after the first.
+        // Same heap in use after many failures as after the first few (which may set up stdio and libpng).
+        for (int i = 0; i < 3; ++i)
+            decode(path);
         const size_t before = mallinfo2().uordblks;
         for (int i = 0; i < 20; ++i)
             decode(path);

@@ -35,6 +35,15 @@ std::array<int, 3> readPixel(int x, int y)
     return {rgb[0], rgb[1], rgb[2]};
 }
 
+std::vector<unsigned char> readRenderArea()
+{
+    std::vector<unsigned char> rgb(static_cast<size_t>(kRenderWidth) * kRenderHeight * 3);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadBuffer(GL_BACK);
+    glReadPixels(0, kRenderOffsetY, kRenderWidth, kRenderHeight, GL_RGB, GL_UNSIGNED_BYTE, rgb.data());
+    return rgb;
+}
+
 void fillRenderArea(float r, float g, float b)
 {
     CEngine *engine = CEngine::instance();

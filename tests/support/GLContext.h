@@ -4,6 +4,7 @@
 
 #include <array>
 #include <string>
+#include <vector>
 
 // Opens the show's 1024x768 OpenGL window once per test process and sets up the engine like main does.
 // Tests that need GL call GLContext::require(); it skips the test where no display is available.
@@ -14,6 +15,9 @@ bool open();
 
 // Reads one RGB pixel of the window, y counted from the window's bottom row.
 std::array<int, 3> readPixel(int x, int y);
+
+// The render area's RGB pixels, 1024 x 512, bottom row first.
+std::vector<unsigned char> readRenderArea();
 
 // Fills the render area with one colour (values 0 to 1) and leaves the default GL state of a frame.
 void fillRenderArea(float r, float g, float b);
