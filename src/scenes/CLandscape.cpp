@@ -1,0 +1,314 @@
+#include "scenes/CLandscape.h"
+
+#include <SDL/SDL.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+#include "demo/CMusic.h"
+#include "engine/CCamera.h"
+#include "engine/CEngine.h"
+#include "engine/CTextRenderer.h"
+#include "engine/CTextureManager.h"
+#include "scenes/CameraSprite.h"
+#include "scenes/SineWave.h"
+
+namespace {
+
+constexpr const char *kParticlePath = "data/gfx/particle2.png";
+constexpr const char *kIcePath = "data/gfx/iceTex.png";
+constexpr const char *kHeightMapPath = "data/gfx/heightMap.bmp";
+
+constexpr float kGridSpacing = 4.0f;    // world units between terrain vertices
+constexpr float kHeightStore = 5.0f;    // height-map byte / this = stored height
+constexpr float kGreyRange = 255.0f;    // grey = 1 - stored height / this
+constexpr float kTerrainTexSpan = 256.0f;  // vertices per texture repeat
+constexpr float kTerrainShiftX = -512.0f;  // world units
+constexpr float kTerrainShiftZ = 512.0f;   // world units
+constexpr float kParticleShift = -256.0f;  // world units, on x and z
+
+// Camera sweep, world units over ms; the eye and centre z terms run on local time plus the cut offset.
+constexpr SineWave kEyeX{110.0, 2000.0, -0.2, 0.0};
+constexpr SineWave kEyeY{30.0, 4000.0, 0.0, 150.0};
+constexpr SineWave kEyeZ{140.0, 3000.0, -0.3, 0.0};
+constexpr SineWave kCentreX{100.0, 3000.0, 0.0, 5.0};  // local time only
+constexpr float kCentreY = 100.0f;
+constexpr SineWave kCentreZ{250.0, 3000.0, 0.0, 0.0};
+constexpr SineWave kUpY{0.1, 3000.0, 0.0, 0.9};  // local time only; up is not normalised
+constexpr SineWave kUpZ{0.1, 5000.0, 0.0, 0.0};  // local time only
+
+constexpr float kLetterFov = 75.0f;     // degrees
+constexpr float kSkyFov = 55.0f;        // degrees
+constexpr float kGroundFov = 85.0f;     // degrees
+constexpr float kFogDensity = 0.01f;
+
+constexpr double kParticleFall = 0.1;      // units per frame-factor unit, times the speed
+constexpr SineWave kSwayX{1.5, 500.0, 0.0, 0.0};  // units per drawn frame, the same for every particle
+constexpr SineWave kSwayZ{1.0, 800.0, 0.0, 0.0};  // units per drawn frame, phase = the particle's speed
+constexpr float kParticleTop = 256.0f;     // world units, where a particle that fell through restarts
+constexpr float kParticleHalf = 3.3f;      // world units, half a sprite's side
+constexpr float kParticleGrey = 250.0f / 255.0f;
+constexpr int kParticleSpreadXZ = 512;     // world units
+constexpr int kParticleSpreadY = 256;      // world units
+constexpr int kSpeedSteps = 50;
+constexpr float kSpeedStep = 30.0f;        // speed = 1 + (0..49) / this
+
+constexpr int kPulseBand = 6;              // spectrum band that brightens the picture
+constexpr float kPulseGain = 4.0f;         // alpha per band level
+constexpr int kPulseRepeats = 2;
+
+// Flash events: at a local time (ms), cut the camera to another stretch of its path (ms).
+struct CameraCut
+{
+    int timeMs;
+    float offsetMs;
+};
+constexpr CameraCut kCameraCuts[] = {{8000, 8000.0f}, {16000, -5000.0f}, {24000, 7000.0f}, {32000, 13000.0f}};
+
+struct Credit
+{
+    const char *text;
+    int startMs;
+    int durationMs;
+    float x, y;  // text units; -3.5 is the line below
+};
+constexpr Credit kCredits[] = {
+    {"plenk", 8000, 4000, 0.0f, 0.0f},
+    {"tobbranfelskugorn", 16000, 4000, 0.0f, 0.0f},
+    {"demo division", 16000, 4000, 0.0f, -3.5f},
+    {"present", 24000, 5000, 0.0f, 0.0f},
+    {"a second attempt", 32000, 5000, 0.0f, 0.0f},
+    {"called \"zorv\"", 32000, 5000, 0.0f, -3.5f},
+};
+
+// Copies the letterboxed render area into the bound texture.
+void copyRenderArea()
+{
+    glCopyTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, 0, kRenderOffsetY, kRenderWidth, kRenderHeight, 0);
+}
+
+// Resets every vertex of field to its place on flat ground.
+void flattenField(CLandscape::HeightField &field)
+{
+    for (int i = 0; i < CLandscape::kGridSize; ++i) {
+        for (int j = 0; j < CLandscape::kGridSize; ++j) {
+            field[i][j][0] = i * kGridSpacing;
+            field[i][j][1] = 0.0f;
+            field[i][j][2] = -j * kGridSpacing;
+        }
+    }
+}
+
+}  // namespace
+
+CLandscape::CLandscape()
+    : particleTexture(0), iceTexture(0), textLayerTexture(0), cameraTimeOffset(0.0f), camera(nullptr)
+{
+    CEngine *engine = CEngine::instance();
+    particleTexture = engine->textureManager->load(kParticlePath);
+    iceTexture = engine->textureManager->load(kIcePath);
+
+    const std::vector<unsigned char> black(static_cast<size_t>(kRenderWidth) * kRenderHeight * 3, 0);
+    glGenTextures(1, &textLayerTexture);
+    glBindTexture(GL_TEXTURE_2D, textLayerTexture);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, kRenderWidth, kRenderHeight, 0, GL_RGB, GL_UNSIGNED_BYTE,
+                 black.data());
+
+    camera = new CCamera();
+    camera->set(0, 50, -128, 0, 0, 0, 0, 1, 0);
+    textRenderer = new CTextRenderer();
+    engine->createRenderTargets();
+
+    for (const Credit &credit : kCredits)
+        addText(credit.text, credit.startMs, credit.durationMs, credit.x, credit.y);
+
+    cameraTimeOffset = 0.0f;
+    loadHeightMap();
+
+    // The landscape is built first, so these are the first draws of the show's rand() sequence.
+    for (Particle &particle : particles) {
+        const float x = static_cast<float>(std::rand() % kParticleSpreadXZ);
+        const float y = static_cast<float>(std::rand() % kParticleSpreadY);
+        const float z = static_cast<float>(std::rand() % kParticleSpreadXZ);
+        particle.position = CVector3(x, y, z);
+        particle.speed = static_cast<float>(std::rand() % kSpeedSteps) / kSpeedStep + 1.0f;
+    }
+
+    for (const CameraCut &cut : kCameraCuts)
+        addFlash(&cameraTimeOffset, cut.offsetMs, cut.timeMs, true);
+}
+
+CLandscape::~CLandscape()
+{
+    delete textRenderer;
+    textRenderer = nullptr;
+    delete camera;
+}
+
+void CLandscape::cameraAt(int t, float offset, CCamera *cam)
+{
+    const double shifted = static_cast<double>(t + offset);
+    cam->set(static_cast<float>(kEyeX.at(shifted)), static_cast<float>(kEyeY.at(shifted)),
+             static_cast<float>(kEyeZ.at(shifted)),
+             static_cast<float>(kCentreX.at(t)), kCentreY, static_cast<float>(kCentreZ.at(shifted)),
+             0.0f, static_cast<float>(kUpY.at(t)), static_cast<float>(kUpZ.at(t)));
+}
+
+void CLandscape::updateParticle(Particle &particle, int t, float frameFactor)
+{
+    CVector3 &p = particle.position;
+    if (frameFactor > 0.0f)
+        p.y = static_cast<float>(p.y - frameFactor * kParticleFall * particle.speed);
+    p.x = static_cast<float>(p.x + kSwayX.at(t));
+    p.z = static_cast<float>(p.z + kSwayZ.at(t, particle.speed));
+    if (p.y < 0.0f)
+        p.y = kParticleTop;
+}
+
+bool CLandscape::readHeightMap(const char *path, HeightField &field)
+{
+    flattenField(field);
+    SDL_RWops *stream = SDL_RWFromFile(path, "rb");
+    if (!stream) {
+        std::fprintf(stderr, "error: couldn't open \"%s\"!\n", path);
+        return false;
+    }
+    SDL_Surface *image = SDL_LoadBMP_RW(stream, 1);
+    if (!image) {
+        std::fprintf(stderr, "error: \"%s\" is not a valid BMP image!\n", path);
+        return false;
+    }
+    if (image->format->BytesPerPixel != 1 || image->w < kGridSize || image->h < kGridSize) {
+        std::fprintf(stderr, "error: \"%s\" is not an 8-bit height map of at least %dx%d pixels!\n", path,
+                     kGridSize, kGridSize);
+        SDL_FreeSurface(image);
+        return false;
+    }
+    SDL_LockSurface(image);
+    const unsigned char *pixels = static_cast<const unsigned char *>(image->pixels);
+    for (int j = 0; j < kGridSize; ++j) {
+        for (int i = 0; i < kGridSize; ++i)
+            field[i][j][1] = pixels[j * image->pitch + i] / kHeightStore;
+    }
+    SDL_UnlockSurface(image);
+    SDL_FreeSurface(image);
+    return true;
+}
+
+void CLandscape::loadHeightMap()
+{
+    readHeightMap(kHeightMapPath, heightField);
+}
+
+void CLandscape::draw()
+{
+    CEngine *engine = CEngine::instance();
+    const int t = getLocalTime();
+
+    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glLoadIdentity();
+    glEnable(GL_TEXTURE_2D);
+    glDisable(GL_LIGHTING);
+
+    cameraAt(t, cameraTimeOffset, camera);
+    camera->apply();
+
+    // The letters stand in eye space, wrapped in the ice texture by the renderer's sphere mapping.
+    glPushMatrix();
+    engine->setFieldOfView(kLetterFov);
+    glDisable(GL_DEPTH_TEST);
+    glEnable(GL_TEXTURE_2D);
+    glDisable(GL_LIGHTING);
+    glLoadIdentity();
+    glBindTexture(GL_TEXTURE_2D, iceTexture);
+    drawTexts();
+    glEnable(GL_DEPTH_TEST);
+    glPopMatrix();
+
+    // Glow the letters alone, keep them as a layer and start the landscape on a clean frame.
+    engine->glow();
+    glEnable(GL_DEPTH_TEST);
+    glBindTexture(GL_TEXTURE_2D, textLayerTexture);
+    copyRenderArea();
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+
+    glLoadIdentity();
+    camera->apply();
+    glColor3f(0.0f, 0.0f, 0.0f);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glDisable(GL_LIGHTING);
+    glDisable(GL_FOG);
+    glDisable(GL_TEXTURE_2D);
+    engine->setFieldOfView(kSkyFov);
+    engine->drawSkySphere();
+    engine->setFieldOfView(kGroundFov);
+    engine->setFog(0.0f, 0.0f, 0.0f, kFogDensity);
+
+    glEnable(GL_TEXTURE_2D);
+    glDisable(GL_BLEND);
+    glBindTexture(GL_TEXTURE_2D, iceTexture);
+    glDisable(GL_TEXTURE_GEN_S);
+    glDisable(GL_TEXTURE_GEN_T);
+    glPushMatrix();
+    glTranslatef(kTerrainShiftX, 0.0f, kTerrainShiftZ);
+    drawTerrain();
+    glPopMatrix();
+
+    drawParticles(t);
+
+    engine->addFrameRepeated(kPulseRepeats, kPulseGain * engine->music->getBand(kPulseBand));
+
+    // addFrameRepeated leaves the colour white: the letter layer is added at full strength.
+    glBlendFunc(GL_ONE, GL_ONE);
+    engine->drawTexturedRect(0, 0, kRenderWidth, kRenderHeight, textLayerTexture);
+
+    runFlashes();
+}
+
+void CLandscape::drawTerrain()
+{
+    glTexGeni(GL_S, GL_TEXTURE_GEN_MODE, GL_SPHERE_MAP);
+    glTexGeni(GL_T, GL_TEXTURE_GEN_MODE, GL_SPHERE_MAP);
+    glScalef(1.0f, kHeightStore, 1.0f);
+    for (int j = 0; j < kGridSize - 1; ++j) {
+        glBegin(GL_TRIANGLE_STRIP);
+        for (int i = 0; i < kGridSize - 1; ++i) {
+            const int corners[4][2] = {{i, j}, {i + 1, j}, {i, j + 1}, {i + 1, j + 1}};
+            for (const auto &corner : corners) {
+                const float *v = heightField[corner[0]][corner[1]];
+                const float grey = 1.0f - v[1] / kGreyRange;
+                glColor3f(grey, grey, grey);
+                glTexCoord2f(corner[0] / kTerrainTexSpan, corner[1] / kTerrainTexSpan);
+                glVertex3fv(v);
+            }
+        }
+        glEnd();
+    }
+}
+
+void CLandscape::drawParticles(int t)
+{
+    const float frameFactor = CEngine::instance()->getFrameFactor();
+    glDisable(GL_TEXTURE_GEN_S);
+    glDisable(GL_TEXTURE_GEN_T);
+    glEnable(GL_TEXTURE_2D);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glBindTexture(GL_TEXTURE_2D, particleTexture);
+    glColor4f(kParticleGrey, kParticleGrey, kParticleGrey, 1.0f);
+    glPushMatrix();
+    glTranslatef(kParticleShift, 0.0f, kParticleShift);
+    for (Particle &particle : particles) {
+        updateParticle(particle, t, frameFactor);
+        glPushMatrix();
+        glDepthMask(GL_FALSE);
+        drawCameraSprite(particle.position, kParticleHalf);
+        glDepthMask(GL_TRUE);
+        glPopMatrix();
+    }
+    glPopMatrix();
+}
