@@ -1,10 +1,20 @@
 #include "scenes/ShowScenes.h"
 
 #include "demo/CDemo.h"
+#include "scenes/CFlyby.h"
+#include "scenes/CLandscape.h"
+#include "scenes/CTwist.h"
 
 void registerShowScenes(CDemo *demo)
 {
     // In this order: "landscape" CLandscape, "partiklar" CClouds, "glowcube" CTube, "twist" CTwist,
     // "schack" CFlyby; each built completely before the next.
-    (void)demo;
+    CScene *landscape = new CLandscape();
+    demo->addScene("landscape", landscape);
+
+    CScene *twist = new CTwist();
+    demo->addScene("twist", twist);
+
+    CScene *flyby = new CFlyby();
+    demo->addScene("schack", flyby);
 }
