@@ -1,0 +1,164 @@
+// Renders the show, or one scene of it, frame by frame without real-time waiting and saves the
+// window at chosen timeline times as PNG files. Run from the repo root (the show reads data/).
+//
+//   snapshot [--scene NAME] [--start MS] [--step MS] MS:FILE.png [MS:FILE.png ...]
+//
+// Without --scene the whole show plays from data/script.xml, overlays included. With --scene only
+// that scene is drawn, as if one node starting at --start (default 0) held it for the whole show.
+// Frames are --step ms apart (default 40); the engine clock runs with the timeline.
+#include <SDL/SDL.h>
+#include <png.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "demo/CDemo.h"
+#include "demo/CMusic.h"
+#include "engine/CEngine.h"
+#include "scene/CScene.h"
+#include "scenes/ShowScenes.h"
+
+namespace {
+
+constexpr const char *kScriptPath = "data/script.xml";
+constexpr int kDefaultStep = 40;  // ms between rendered frames
+
+struct Shot
+{
+    int timeMs;
+    std::string path;
+};
+
+// Writes the whole window (read from the back buffer) as an RGB PNG; false on failure.
+bool saveWindow(const std::string &path)
+{
+    std::vector<unsigned char> rgb(static_cast<size_t>(kWindowWidth) * kWindowHeight * 3);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadBuffer(GL_BACK);
+    glReadPixels(0, 0, kWindowWidth, kWindowHeight, GL_RGB, GL_UNSIGNED_BYTE, rgb.data());
+
+    FILE *file = std::fopen(path.c_str(), "wb");
+    if (!file)
+        return false;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png ? png_create_info_struct(png) : nullptr;
+    if (!info || setjmp(png_jmpbuf(png))) {
+        png_destroy_write_struct(&png, info ? &info : nullptr);
+        std::fclose(file);
+        return false;
+    }
+    png_init_io(png, file);
+    png_set_IHDR(png, info, kWindowWidth, kWindowHeight, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(png, info);
+    for (int row = kWindowHeight - 1; row >= 0; --row)  // GL rows run bottom-up
+        png_write_row(png, &rgb[static_cast<size_t>(row) * kWindowWidth * 3]);
+    png_write_end(png, info);
+    png_destroy_write_struct(&png, &info);
+    return std::fclose(file) == 0;
+}
+
+int usage()
+{
+    std::fprintf(stderr, "usage: snapshot [--scene NAME] [--start MS] [--step MS] MS:FILE.png [MS:FILE.png ...]\n");
+    return 2;
+}
+
+}  // namespace
+
+int main(int argc, char *argv[])
+{
+    std::string sceneName;
+    int start = 0;
+    int step = kDefaultStep;
+    std::vector<Shot> shots;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if ((arg == "--scene" || arg == "--start" || arg == "--step") && i + 1 < argc) {
+            const char *value = argv[++i];
+            if (arg == "--scene")
+                sceneName = value;
+            else if (arg == "--start")
+                start = std::atoi(value);
+            else
+                step = std::max(1, std::atoi(value));
+            continue;
+        }
+        const size_t colon = arg.find(':');
+        if (colon == std::string::npos || colon == 0 || colon + 1 == arg.size())
+            return usage();
+        shots.push_back(Shot{std::atoi(arg.substr(0, colon).c_str()), arg.substr(colon + 1)});
+    }
+    if (shots.empty())
+        return usage();
+    std::sort(shots.begin(), shots.end(), [](const Shot &a, const Shot &b) { return a.timeMs < b.timeMs; });
+
+    if (SDL_Init(SDL_INIT_VIDEO) < 0) {
+        std::fprintf(stderr, "snapshot: cannot start SDL: %s\n", SDL_GetError());
+        return 1;
+    }
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    if (!SDL_SetVideoMode(kWindowWidth, kWindowHeight, 0, SDL_OPENGL)) {
+        std::fprintf(stderr, "snapshot: cannot open a window: %s\n", SDL_GetError());
+        return 1;
+    }
+    CEngine *engine = CEngine::instance();
+    engine->initGL(kRenderWidth, kRenderHeight, kRenderOffsetY);
+    CDemo *demo = new CDemo();
+    registerShowScenes(demo);
+
+    CScene *scene = nullptr;
+    if (sceneName.empty()) {
+        demo->loadScript(kScriptPath);
+    } else {
+        for (CScene *candidate : demo->getScenes())
+            if (candidate->getName() == sceneName)
+                scene = candidate;
+        if (!scene) {
+            std::fprintf(stderr, "snapshot: no scene called \"%s\"\n", sceneName.c_str());
+            return 1;
+        }
+    }
+
+    int now = 0;  // ms of timeline and engine clock
+    int status = 0;
+    for (const Shot &shot : shots) {
+        while (true) {
+            const int delta = std::min(step, shot.timeMs - now);
+            now += std::max(delta, 0);
+            engine->setTime(now);
+            engine->updateFrameFactor();
+            if (scene) {
+                // The timeline's frame without its overlays: beat clock, black trail, one scene pass.
+                engine->music->update(now);
+                glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+                glEnable(GL_TEXTURE_2D);
+                glBindTexture(GL_TEXTURE_2D, engine->getTrailTexture());
+                glCopyTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, 0, kRenderOffsetY, kRenderWidth, kRenderHeight, 0);
+                if (now >= start) {
+                    scene->setLocalTime(now - start);
+                    scene->setGlobalTime(now);
+                    scene->renderFrame();
+                }
+            } else {
+                demo->frame(std::max(delta, 0));
+            }
+            if (now >= shot.timeMs)
+                break;
+            SDL_GL_SwapBuffers();
+        }
+        if (saveWindow(shot.path)) {
+            std::printf("%d ms: %s\n", now, shot.path.c_str());
+        } else {
+            std::fprintf(stderr, "snapshot: cannot write \"%s\"\n", shot.path.c_str());
+            status = 1;
+        }
+        SDL_GL_SwapBuffers();
+    }
+    SDL_Quit();
+    return status;
+}
