@@ -1,0 +1,21 @@
+#pragma once
+
+class CScene;
+
+// Draws scenes the way the timeline does and measures the window, for scene tests.
+namespace SceneFrame {
+
+// One frame of scene: the engine clock moves on by engineStepMs (frame factor engineStepMs / 10),
+// the trail starts black, and the scene's pass runs at the given local and timeline times.
+void render(CScene *scene, int localMs, int timelineMs, int engineStepMs = 10);
+
+// Luminance (0 to 255) statistics of the window's back buffer.
+struct Stats
+{
+    double mean;          // over the 1024x512 render area
+    double deviation;     // standard deviation over the render area
+    int letterboxMax;     // brightest channel of any pixel in the bands above and below it
+};
+Stats measure();
+
+}  // namespace SceneFrame
