@@ -1,0 +1,103 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "engine/CCamera.h"
+#include "scenes/CTwist.h"
+#include "support/GLContext.h"
+#include "support/SceneFrame.h"
+
+TEST(CTwist, TitleRisesAndPulsesOnlyLateInTheShow)
+{
+    struct Case
+    {
+        const char *what;
+        int t, timelineMs;
+        float band1;
+        CTwist::TitleRect rect;
+    };
+    const Case cases[] = {
+        {"t 0: top edge at the bottom of the screen", 0, 0, 0.0f, {410, 512, 202, 615}},
+        {"t 6400: top edge at the top", 6400, 6400, 0.0f, {410, 0, 202, 615}},
+        {"rising 80 units per second", 1000, 1000, 0.0f, {410, 432, 202, 615}},
+        {"timeline 95000: no pulse yet", 0, 95000, 0.0f, {410, 512, 202, 615}},
+        {"timeline 95000 ignores the band", 0, 95000, 1.0f, {410, 512, 202, 615}},
+        {"timeline 95001, silent band: 40 larger", 0, 95001, 0.0f, {390, 492, 242, 655}},
+        {"timeline 95001, full band: 800 larger", 0, 95001, 1.0f, {10, 112, 1002, 1415}},
+        {"half band: 40 x sqrt(20), truncated", 1000, 96000, 0.5f, {320, 342, 380, 793}},
+    };
+    for (const Case &c : cases) {
+        const CTwist::TitleRect r = CTwist::titleRectAt(c.t, c.timelineMs, c.band1);
+        EXPECT_EQ(r.x, c.rect.x) << c.what;
+        EXPECT_EQ(r.y, c.rect.y) << c.what;
+        EXPECT_EQ(r.width, c.rect.width) << c.what;
+        EXPECT_EQ(r.height, c.rect.height) << c.what;
+    }
+}
+
+TEST(CTwist, CameraLooksFromBehindWithTheCentreSwaying)
+{
+    CCamera camera;
+    CTwist::cameraAt(3000, &camera);  // 2 sin(1.5)
+    EXPECT_FLOAT_EQ(camera.eye.z, -60.0f);
+    EXPECT_NEAR(camera.centre.y, 1.99499f, 1e-4);
+    EXPECT_FLOAT_EQ(camera.up.y, 1.0f);
+    CTwist::cameraAt(0, &camera);
+    EXPECT_FLOAT_EQ(camera.centre.y, 0.0f);
+}
+
+TEST(CTwist, ConstructionSetsSphereMappingForTheWholeShow)
+{
+    REQUIRE_GL();
+    glTexGeni(GL_S, GL_TEXTURE_GEN_MODE, GL_OBJECT_LINEAR);
+    glTexGeni(GL_T, GL_TEXTURE_GEN_MODE, GL_EYE_LINEAR);
+    auto scene = std::make_unique<CTwist>();
+    GLint s = 0, t = 0;
+    glGetTexGeniv(GL_S, GL_TEXTURE_GEN_MODE, &s);
+    glGetTexGeniv(GL_T, GL_TEXTURE_GEN_MODE, &t);
+    EXPECT_EQ(s, GL_SPHERE_MAP);
+    EXPECT_EQ(t, GL_SPHERE_MAP);
+    EXPECT_EQ(scene->getTitlePhase(), 1.0f);
+}
+
+TEST(CTwist, FlashEndsTheTitlePhaseOnTheFrameAfter16000)
+{
+    REQUIRE_GL();
+    auto scene = std::make_unique<CTwist>();
+    struct Case
+    {
+        int localMs;
+        float phaseAfter;
+    };
+    for (const Case &frame : {Case{0, 1.0f}, Case{15990, 1.0f}, Case{16000, 1.0f}, Case{16010, 0.0f},
+                              Case{0, 0.0f}, Case{20000, 0.0f}}) {
+        SceneFrame::render(scene.get(), frame.localMs, frame.localMs);
+        EXPECT_EQ(scene->getTitlePhase(), frame.phaseAfter) << "after the frame at " << frame.localMs;
+    }
+}
+
+TEST(CTwist, DrawsALitPictureInsideTheLetterbox)
+{
+    REQUIRE_GL();
+    auto scene = std::make_unique<CTwist>();
+    struct Case
+    {
+        const char *what;
+        int localMs, timelineMs;
+    };
+    const Case cases[] = {
+        {"title rising", 3000, 3000},
+        {"title pulsing late in the show", 4000, 99000},
+        {"figure and credits", 18500, 18500},
+        {"figure and the last credits", 46000, 46000},
+    };
+    for (const Case &c : cases) {
+        // 400 ms of engine clock per frame: a flash fired on the way is over, letters grow in.
+        for (int before : {1000, 500, 0})
+            SceneFrame::render(scene.get(), c.localMs - before, c.timelineMs - before, 400);
+        const SceneFrame::Stats stats = SceneFrame::measure();
+        EXPECT_GT(stats.mean, 10.0) << "black: " << c.what;
+        EXPECT_GT(stats.deviation, 10.0) << "flat: " << c.what;
+        EXPECT_EQ(stats.letterboxMax, 0) << "letterbox not black: " << c.what;
+    }
+}
