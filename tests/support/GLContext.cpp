@@ -16,10 +16,23 @@ bool open()
     state = -1;
     if (!std::getenv("DISPLAY"))
         return false;
-    if (SDL_Init(SDL_INIT_VIDEO) < 0)
-        return false;
-    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-    if (!SDL_SetVideoMode(kWindowWidth, kWindowHeight, 0, SDL_OPENGL))
+    // Without a GL-capable X11 window SDL would fall back to a text-mode driver; tests want X11 or a skip.
+    setenv("SDL_VIDEODRIVER", "x11", 0);
+    // Test processes started together can be refused by the X server for a moment: retry briefly.
+    constexpr int kAttempts = 20;
+    constexpr int kRetryDelay = 100;  // ms
+    bool opened = false;
+    for (int attempt = 0; attempt < kAttempts && !opened; ++attempt) {
+        if (attempt > 0)
+            SDL_Delay(kRetryDelay);
+        if (SDL_Init(SDL_INIT_VIDEO) < 0)
+            continue;
+        SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+        opened = SDL_SetVideoMode(kWindowWidth, kWindowHeight, 0, SDL_OPENGL) != nullptr;
+        if (!opened)
+            SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
+    if (!opened)
         return false;
     CEngine::instance()->initGL(kRenderWidth, kRenderHeight, kRenderOffsetY);
     state = 1;
