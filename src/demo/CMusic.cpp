@@ -1,6 +1,10 @@
 #include "demo/CMusic.h"
 
 #include <algorithm>
+#include <cstdio>
+
+#include "demo/CAudioOutput.h"
+#include "demo/CDecodedTrack.h"
 
 namespace {
 
@@ -13,21 +17,49 @@ constexpr float kBandWeights[kBandCount] = {
     70, 80, 90, 100, 110, 125, 140, 140, 140, 140, 150, 150, 150, 250, 150, 150, 150, 160, 160};
 constexpr float kFullScaleLevel = 15.0f;  // weighted bin average that reads as level 1
 
+int64_t msToFrame(int ms)
+{
+    return static_cast<int64_t>(std::max(ms, 0)) * kOutputRate / 1000;
+}
+
 }  // namespace
 
 CMusic::CMusic()
     : levels(), beatIndex(0), beatInterval(kBeatInterval), nextBeat(kBeatInterval), beatNow(false),
-      spectrum()
+      track(new CDecodedTrack()), output(new CAudioOutput()), heard(), spectrum()
 {
 }
 
-void CMusic::open(const char *) {}
+CMusic::~CMusic() = default;
 
-void CMusic::play(int) {}
+void CMusic::open(const char *path)
+{
+    std::unique_ptr<CDecodedTrack> loaded(new CDecodedTrack());
+    if (!loaded->load(path))
+        std::fprintf(stderr, "zorv: cannot play %s; the show runs without music\n", path);
+    output->setTrack(loaded.get());
+    track.swap(loaded);
+}
 
-void CMusic::setTime(int) {}
+void CMusic::play(int ms)
+{
+    output->start(msToFrame(ms));
+}
 
-void CMusic::stop() {}
+void CMusic::setTime(int ms)
+{
+    output->seek(msToFrame(ms));
+}
+
+void CMusic::stop()
+{
+    output->stop();
+}
+
+int CMusic::getPosition()
+{
+    return static_cast<int>(output->getHeardFrame() * 1000 / kOutputRate);
+}
 
 void CMusic::update(int timelineMs)
 {
@@ -46,8 +78,15 @@ int CMusic::getBeat() const
 
 float CMusic::getBand(int band)
 {
-    computeBands(spectrum, levels);
+    computeBands(getSpectrum(), levels);
     return levels[band];
+}
+
+const float *CMusic::getSpectrum()
+{
+    output->copyHeard(heard, CSpectrum::kWindow);
+    analyser.analyse(heard, spectrum);
+    return spectrum;
 }
 
 void CMusic::computeBands(const float *bins, float out[kBandCount])

@@ -1,5 +1,12 @@
 #pragma once
 
+#include <memory>
+
+#include "demo/CSpectrum.h"
+
+class CAudioOutput;
+class CDecodedTrack;
+
 constexpr int kBandCount = 39;          // spectrum bands handed to the scenes
 constexpr int kBeatInterval = 500;      // ms of timeline time between beats (120 bpm)
 constexpr int kBeatsPerBar = 4;
@@ -8,16 +15,22 @@ constexpr int kBeatsPerBar = 4;
 class CMusic
 {
 public:
+    // Opens the sound device (or the silent clock where there is none).
     CMusic();
+    ~CMusic();
+    CMusic(const CMusic &) = delete;
+    CMusic &operator=(const CMusic &) = delete;
 
-    // Opens the stream at path; a file that cannot be opened leaves the show silent.
+    // Opens the stream at path; a file that cannot be opened leaves the show silent (one line on stderr).
     void open(const char *path);
-    // Starts the stream; a position above 0 (ms) moves it there.
+    // Starts the stream at ms (below 0 counts as 0).
     void play(int ms);
-    // Moves the playing stream to ms.
+    // Moves the stream to ms; while stopped, the next play decides the position.
     void setTime(int ms);
     // Stops the stream.
     void stop();
+    // ms of the track being heard now.
+    int getPosition();
 
     // Beat clock step, once per frame with the timeline time in ms.
     void update(int timelineMs);
@@ -26,10 +39,12 @@ public:
 
     // Recomputes all band levels from the spectrum heard now; returns band's level, 0 to 1.
     float getBand(int band);
+    // Magnitudes of the last 1024 samples heard, kSpectrumBins of them, lowest frequency first.
+    const float *getSpectrum();
 
     // Band levels (0 to 1) of a magnitude spectrum of at least kSpectrumBins bins.
     static void computeBands(const float *spectrum, float levels[kBandCount]);
-    static constexpr int kSpectrumBins = 512;
+    static constexpr int kSpectrumBins = CSpectrum::kBins;
 
 private:
     float levels[kBandCount];  // of the last getBand, 0 to 1
@@ -37,5 +52,9 @@ private:
     int beatInterval;          // ms
     int nextBeat;              // ms of timeline time when the next beat is due
     bool beatNow;              // a beat fell in the current frame
-    float spectrum[kSpectrumBins];  // magnitudes, lowest frequency first
+    std::unique_ptr<CDecodedTrack> track;    // declared first so the device closes before it goes
+    std::unique_ptr<CAudioOutput> output;
+    CSpectrum analyser;
+    float heard[CSpectrum::kWindow];   // mono samples of the last getSpectrum, full scale 1
+    float spectrum[kSpectrumBins];     // magnitudes, lowest frequency first
 };

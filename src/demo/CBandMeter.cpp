@@ -1,0 +1,15 @@
+#include "demo/CBandMeter.h"
+
+#include <cstdint>
+
+#include "demo/CDecodedTrack.h"
+
+CBandMeter::CBandMeter(const CDecodedTrack &track) : track(track), window(), spectrum(), levels() {}
+
+const float *CBandMeter::levelsAt(int ms)
+{
+    track.mixMono(static_cast<int64_t>(ms) * kOutputRate / 1000, CSpectrum::kWindow, window);
+    analyser.analyse(window, spectrum);
+    CMusic::computeBands(spectrum, levels);
+    return levels;
+}
