@@ -1,0 +1,23 @@
+#pragma once
+
+#include <cstdint>
+
+#include "CSidechain.h"
+#include "CStereoBuffer.h"
+
+// The buses the score writes into and their mixdown to the finished stereo signal.
+class CMixer
+{
+public:
+    explicit CMixer(double seconds);
+
+    // Sums the buses through reverb, echo, ducking and a soft clipper into dry, fading out from fadeFrom to
+    // exact silence at silentFrom (seconds); returns dry, full scale 1.
+    const CStereoBuffer &mixdown(double fadeFrom, double silentFrom);
+
+    CStereoBuffer dry;         // drums, bass (its notes fall between the kicks) and effects: never ducked
+    CStereoBuffer music;       // pads, leads, arpeggios: ducked under the kick
+    CStereoBuffer reverbSend;  // into the room
+    CStereoBuffer echoSend;    // into the ping-pong delay
+    CSidechain duck;
+};
