@@ -1,8 +1,10 @@
 #include "scenes/ShowScenes.h"
 
 #include "demo/CDemo.h"
+#include "scenes/CClouds.h"
 #include "scenes/CFlyby.h"
 #include "scenes/CLandscape.h"
+#include "scenes/CTube.h"
 #include "scenes/CTwist.h"
 
 void registerShowScenes(CDemo *demo)
@@ -11,6 +13,12 @@ void registerShowScenes(CDemo *demo)
     // "schack" CFlyby; each built completely before the next.
     CScene *landscape = new CLandscape();
     demo->addScene("landscape", landscape);
+
+    CScene *clouds = new CClouds();
+    demo->addScene("partiklar", clouds);
+
+    CScene *tube = new CTube();
+    demo->addScene("glowcube", tube);
 
     CScene *twist = new CTwist();
     demo->addScene("twist", twist);

@@ -1,0 +1,200 @@
+#include "scenes/CClouds.h"
+
+#include <cmath>
+#include <cstdlib>
+
+#include "demo/CMusic.h"
+#include "engine/CEngine.h"
+#include "engine/CTextRenderer.h"
+#include "engine/CTextureManager.h"
+
+namespace {
+
+constexpr const char *kTextImagePaths[kCloudTextImages] = {
+    "data/gfx/text_if.png",         "data/gfx/text_cutnpace.png",  "data/gfx/text_variables.png",
+    "data/gfx/text_algorithms.png", "data/gfx/text_nocomments.png", "data/gfx/text_lowfps.png",
+    "data/gfx/text_uglycode.png",   "data/gfx/text_weknow.png",
+};
+
+constexpr float kStartEyeY = 10.0f;        // world units; the draw recomputes the camera every frame
+constexpr float kStartEyeZ = -180.0f;      // world units
+constexpr int kCloudSpan = 1024;           // world units, side of the cube the particles fill
+constexpr int kCloudHalfSpan = 512;        // world units
+
+// Image switch on beat 1, within the scene's first seconds and the show's first 100 s.
+constexpr int kSwitchBefore = 15000;       // ms of local time
+constexpr int kShowPostUntil = 100000;     // ms of show clock; switches, blur, image and glow before it
+constexpr float kCameraJump = 2000.0f;     // ms added to the camera's time per switch
+constexpr int kLateCameraAfter = 100000;   // ms of local time; later frames use the fixed offset
+constexpr float kLateCameraOffset = 15000.0f;  // ms
+constexpr float kImageFade = 0.004f;       // image alpha lost per frame-factor unit
+
+constexpr int kLogoAfter = 176000;         // ms of show clock; later frames add the logo
+constexpr int kLogoFlashUntil = 176099;    // ms of show clock; the logo's flash starts up to here
+
+// Camera path: amplitudes in world units, periods in ms per radian.
+constexpr double kEyeXAmp = 155, kEyeXPeriod = 8000;
+constexpr double kEyeYAmp = 155, kEyeYPeriod = 3000;
+constexpr double kEyeZAmp = 255, kEyeZPeriod = 5500;
+constexpr double kCentreXAmp = 20, kCentreXPeriod = 800;
+constexpr double kCentreYAmp = 105, kCentreYPeriod = 7000;
+constexpr double kCentreZAmp = 255, kCentreZPeriod = 4000;
+constexpr double kCentreZBase = 60;
+
+// Breathing lens: degrees.
+constexpr double kFovAmp = 55, kFovPeriod = 5000, kFovBase = 75;
+
+constexpr float kFogDensity = 0.003f;
+
+// Turning of the cloud: degrees of swing, ms per radian.
+constexpr double kTurnXAmp = 900, kTurnXPeriod = 11000;
+constexpr double kTurnYAmp = 960, kTurnYPeriod = 20000;
+
+constexpr float kSpriteRed = 0.1f, kSpriteGreen = 0.7f, kSpriteBlue = 0.86f;
+constexpr float kSpriteHalfSize = 20.3f;   // world units
+
+double wave(double amplitude, double time, double period) { return amplitude * std::sin(time / period); }
+
+}  // namespace
+
+CClouds::CClouds()
+    : particleTexture(0),
+      logoTexture(0),
+      textImages(),
+      imageIndex(-1),
+      camera(),
+      cameraTimeOffset(0.0f),
+      imageAlpha(0.0f),
+      particles()
+{
+    CTextureManager *textures = CEngine::instance()->textureManager;
+    particleTexture = textures->load("data/gfx/particle2.png");
+    logoTexture = textures->load("data/gfx/plenk.png");
+    for (int i = 0; i < kCloudTextImages; ++i)
+        textImages[i] = textures->load(kTextImagePaths[i]);
+    camera.set(0, kStartEyeY, kStartEyeZ, 0, 0, 0, 0, 1, 0);
+    textRenderer = new CTextRenderer();
+    CEngine::instance()->createRenderTargets();
+    // One shared rand() sequence across the scene constructors: x, then y, then z of each particle.
+    for (CVector3 &particle : particles) {
+        particle.x = static_cast<float>(std::rand() % kCloudSpan - kCloudHalfSpan);
+        particle.y = static_cast<float>(std::rand() % kCloudSpan - kCloudHalfSpan);
+        particle.z = static_cast<float>(std::rand() % kCloudSpan - kCloudHalfSpan);
+    }
+    glEnable(GL_DEPTH_TEST);
+}
+
+CClouds::~CClouds()
+{
+    delete textRenderer;
+    textRenderer = nullptr;
+}
+
+CCamera CClouds::cameraPath(int t, float timeOffset)
+{
+    const float shifted = static_cast<float>(t) + timeOffset;
+    CCamera path;
+    path.set(static_cast<float>(wave(kEyeXAmp, shifted, kEyeXPeriod)),
+             static_cast<float>(wave(kEyeYAmp, shifted, kEyeYPeriod)),
+             static_cast<float>(wave(kEyeZAmp, shifted, kEyeZPeriod)),
+             static_cast<float>(wave(kCentreXAmp, shifted, kCentreXPeriod)),
+             static_cast<float>(wave(kCentreYAmp, t, kCentreYPeriod)),
+             static_cast<float>(wave(kCentreZAmp, shifted, kCentreZPeriod) + kCentreZBase),
+             0, 1, 0);
+    return path;
+}
+
+int CClouds::shownImageSlot() const
+{
+    // A ninth switch (after a seek back or a second use) shows nothing rather than reading past the table.
+    return imageIndex >= 0 && imageIndex < kCloudTextImages ? imageIndex : -1;
+}
+
+void CClouds::draw()
+{
+    CEngine *engine = CEngine::instance();
+    const int t = getLocalTime();
+    const int showClock = engine->getTime();
+
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glLoadIdentity();
+
+    if (t > kLateCameraAfter)
+        cameraTimeOffset = kLateCameraOffset;
+    const CCamera path = cameraPath(t, cameraTimeOffset);
+    camera.set(path.eye.x, path.eye.y, path.eye.z, path.centre.x, path.centre.y, path.centre.z,
+               path.up.x, path.up.y, path.up.z);
+    glDepthMask(GL_FALSE);
+    camera.apply();
+    engine->setFieldOfView(static_cast<float>(wave(kFovAmp, t, kFovPeriod) + kFovBase));
+
+    if (engine->music->getBeat() == 1 && t < kSwitchBefore && showClock < kShowPostUntil) {
+        imageAlpha = 1.0f;
+        cameraTimeOffset = cameraTimeOffset + kCameraJump;
+        imageIndex = imageIndex + 1;
+        startFlash();
+    }
+
+    engine->setFog(0, 0, 0, kFogDensity);
+    glDisable(GL_LIGHTING);
+    glDisable(GL_TEXTURE_GEN_S);
+    glDisable(GL_TEXTURE_GEN_T);
+    glEnable(GL_TEXTURE_2D);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+    glBindTexture(GL_TEXTURE_2D, particleTexture);
+    // The turn about x follows the offset as it stands after this frame's switch.
+    glRotatef(static_cast<float>(wave(kTurnXAmp, static_cast<float>(t) + cameraTimeOffset, kTurnXPeriod)),
+              1, 0, 0);
+    glRotatef(static_cast<float>(wave(kTurnYAmp, t, kTurnYPeriod)), 0, 1, 0);
+    drawParticles();
+    glDepthMask(GL_TRUE);
+
+    if (showClock < kShowPostUntil) {
+        engine->radialBlur();
+        glColor4f(1, 1, 1, imageAlpha);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        const int slot = shownImageSlot();
+        if (slot >= 0)
+            engine->drawTexturedRect(0, 0, kRenderWidth, kRenderHeight, textImages[slot]);
+        imageAlpha = imageAlpha - kImageFade * engine->getFrameFactor();
+        engine->glow();
+    }
+
+    if (showClock > kLogoAfter) {
+        if (showClock <= kLogoFlashUntil)
+            startFlash();
+        glColor4f(1, 1, 1, 1);
+        glBlendFunc(GL_ONE, GL_ONE);
+        glEnable(GL_BLEND);
+        engine->drawTexturedRect(0, 0, kRenderWidth, kRenderHeight, logoTexture);
+    }
+
+    drawFlash();
+}
+
+void CClouds::drawParticles()
+{
+    GLfloat m[16];
+    for (const CVector3 &p : particles) {
+        glColor4f(kSpriteRed, kSpriteGreen, kSpriteBlue, 1);
+        glGetFloatv(GL_MODELVIEW_MATRIX, m);
+        const CVector3 right(m[0], m[4], m[8]);
+        const CVector3 up(m[1], m[5], m[9]);
+        const CVector3 a = p - (right + up) * kSpriteHalfSize;
+        const CVector3 b = p + (right - up) * kSpriteHalfSize;
+        const CVector3 c = p + (right + up) * kSpriteHalfSize;
+        const CVector3 d = p + (up - right) * kSpriteHalfSize;
+        glBegin(GL_QUADS);
+        glTexCoord2f(0, 0);
+        glVertex3f(a.x, a.y, a.z);
+        glTexCoord2f(1, 0);
+        glVertex3f(b.x, b.y, b.z);
+        glTexCoord2f(1, 1);
+        glVertex3f(c.x, c.y, c.z);
+        glTexCoord2f(0, 1);
+        glVertex3f(d.x, d.y, d.z);
+        glEnd();
+    }
+}

@@ -1,0 +1,72 @@
+#pragma once
+
+#include <GL/gl.h>
+#include <GL/glu.h>
+
+#include "engine/CCamera.h"
+#include "scene/CScene.h"
+
+// "glowcube": a tumbling figure (ball cluster, knot tube, rippling spheres) in a gridded room or,
+// late in the show, in a fogged pillar tunnel; glowed, stepped by beats 2 and 4.
+class CTube : public virtual CScene
+{
+public:
+    CTube();
+    ~CTube() override;
+
+    // One frame of the scene at the current local and timeline times.
+    void draw() override;
+
+    // The look-at of local time t (ms) with the room path's time offset (ms), room or tunnel path.
+    static CCamera cameraPath(int t, float timeOffset, bool tunnel);
+    // True when the timeline time (ms) shows the tunnel instead of the room.
+    static bool isTunnel(int timelineMs);
+
+    // Figures (TubeFigures.cpp); each leaves the modelview matrix as it found it.
+    // The mode 0 figure: six patch balls of ballDetail segments.
+    void drawBallCluster();
+    // A ball of count x count/2 separated patches at centre m, radius in world units, walled to the origin.
+    void drawPatchBall(float mx, float my, float mz, double radius, int count);
+    // A latitude/longitude sphere whose radius ripples with local time, one primitive of type per cell.
+    void drawDisplacedSphere(float mx, float my, float mz, double radius, int count, GLenum primitive);
+    // Radial ripple (world units) at longitude step a, latitude step b of count steps, at local time.
+    float sphereDisplacement(float a, float b, float count) const;
+    // A pulsing tube swept along the (p, q) knot, sphere-mapped with iceTexture.
+    void drawKnotTube(float p, float q);
+
+    // glBegin calls the figures made per primitive mode since the last reset.
+    int getPrimitiveCount(GLenum mode) const;
+    void resetPrimitiveCounts();
+
+    int getFigureMode() const { return figureMode; }
+    float getBallDetail() const { return ballDetail; }
+    float getCameraTimeOffset() const { return cameraTimeOffset; }
+    float getOverlayOpacity() const { return overlayOpacity; }
+    const CCamera &getCamera() const { return camera; }
+
+private:
+    CTube(const CTube &) = delete;
+    CTube &operator=(const CTube &) = delete;
+
+    // Beat 2 or 4: overlay up, camera jump, flash, figure and ball detail steps.
+    void beatStep(int t);
+    // The pillar tunnel around the camera's path at local time t (ms).
+    void drawTunnel(int t);
+    // glBegin that counts the primitive.
+    void beginPrimitive(GLenum mode);
+
+    GLuint woodTexture;           // outer rippling sphere and wire sphere
+    GLuint pillarTexture;         // tunnel pillars
+    GLuint gridTexture;           // room cube
+    GLuint iceTexture;            // knot tube and inner rippling sphere
+    GLuint pillarOverlayTexture;  // tunnel overlay cylinders
+    CCamera camera;
+    GLUquadricObj *tunnelQuadric; // owned
+    float cameraTimeOffset;       // ms added to the room camera's time
+    float ballDetail;             // segments of the cluster balls, 2 to 16
+    int figureMode;               // 0 ball cluster, 1 knot tube, 2 rippling spheres
+    int knotP;                    // first frequency of the knot curve
+    int knotQ;                    // second frequency of the knot curve
+    float overlayOpacity;         // alpha of the tunnel overlay; 1.3 after a beat step
+    int primitiveCounts[GL_POLYGON + 1];  // glBegin calls per mode since the last reset
+};

@@ -1,0 +1,287 @@
+#include "scenes/CTube.h"
+
+#include <cmath>
+#include <cstdlib>
+
+#include "engine/CEngine.h"
+#include "engine/CVector3.h"
+
+namespace {
+
+// The figures' angles are built on this value, so full turns overshoot a circle by a sliver.
+constexpr double kPi = 3.14521;             // radians, "half turn"
+constexpr double kHalfPi = 1.572605;        // radians
+constexpr double kDegree = 0.01747338888888889;  // radians per degree, kPi / 180
+constexpr int kMinSegments = 4;             // fewer segments draw a single point
+constexpr double kPatchCover = 0.6;         // share of a cell that a patch covers, per direction
+
+constexpr float kClusterRadius = 10.0f;     // world units, each ball
+constexpr float kClusterSpread = 20.0f;     // world units, ball centres from the origin
+
+// One cluster ball: its offset and the divisors of local time (ms) giving degrees about x, y, z.
+struct ClusterBall
+{
+    float x, y, z;
+    float perX, perY, perZ;  // ms per degree
+};
+constexpr ClusterBall kClusterBalls[] = {
+    {-kClusterSpread, 0, 0, 10, 60, 50},
+    {kClusterSpread, 0, 0, 70, 20, 50},
+    {0, kClusterSpread, 0, 70, 10, 30},
+    {0, -kClusterSpread, 0, 30, 27, 54},
+    {0, 0, kClusterSpread, 30, 67, 54},
+    {0, 0, -kClusterSpread, 30, 67, 54},
+};
+
+// Ripple: a wave around the longitude (3 periods per turn) and one along the latitude (8 per turn).
+constexpr double kRippleLongAmp = 4.0;      // world units
+constexpr double kRippleLongPeriod = 500.0; // ms per radian
+constexpr double kRippleLongWaves = 6.0;    // kPi radians of phase per turn, a = count
+constexpr double kRippleLatAmp = 5.0;       // world units
+constexpr double kRippleLatPeriod = 600.0;  // ms per radian
+constexpr double kRippleLatWaves = 16.0;    // kPi radians of phase per turn, b = count
+
+constexpr double kKnotScale = 40.5;         // world units
+constexpr double kKnotOffset = 2.0;         // keeps the knot radius positive
+constexpr int kKnotStep = 3;                // degrees between rings
+constexpr int kKnotEnd = 360;               // degrees, last ring
+constexpr int kRingStep = 6;                // degrees between ring points
+constexpr double kRingRadius = 8.0;         // world units, base of the pulsing radius
+constexpr double kRingSpinAmp = 3.0;        // world units
+constexpr double kRingSpinPeriod = 1000.0;  // ms per radian
+constexpr double kRingSpinWaves = 3.0;      // per radian of ring angle
+constexpr double kRingFastAmp = 2.0;        // world units
+constexpr double kRingFastPeriod = 200.0;   // ms per radian
+constexpr double kRingFastWaves = 20.0;     // per radian of knot angle
+constexpr double kRingSlowAmp = 3.0;        // world units
+constexpr double kRingSlowPeriod = 500.0;   // ms per radian
+constexpr double kRingSlowWaves = 10.0;     // per radian of knot angle
+
+// Unit vector of latitude theta and longitude phi (radians).
+CVector3 unitVector(double theta, double phi)
+{
+    return CVector3(static_cast<float>(std::cos(theta) * std::cos(phi)),
+                    static_cast<float>(std::sin(theta)),
+                    static_cast<float>(std::cos(theta) * std::sin(phi)));
+}
+
+void vertex(const CVector3 &v) { glVertex3f(v.x, v.y, v.z); }
+void normal(const CVector3 &v) { glNormal3f(v.x, v.y, v.z); }
+
+CVector3 cross(const CVector3 &a, const CVector3 &b)
+{
+    return CVector3(a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x);
+}
+
+// Point of the (p, q) knot at angle theta (radians).
+CVector3 knotPoint(double p, double q, double theta)
+{
+    const double r = kKnotScale * (std::sin(q * theta) + kKnotOffset);
+    return CVector3(static_cast<float>(r * std::cos(p * theta)),
+                    static_cast<float>(r * std::cos(q * theta)),
+                    static_cast<float>(r * std::sin(p * theta)));
+}
+
+// Tube radius (world units) at ring angle g and knot angle x (radians), local time t (ms).
+double ringRadius(double t, double g, double x)
+{
+    return kRingRadius + kRingSpinAmp * std::fabs(std::sin(t / kRingSpinPeriod + kRingSpinWaves * g))
+           + kRingFastAmp * std::fabs(std::sin(t / kRingFastPeriod + kRingFastWaves * x))
+           + kRingSlowAmp * std::fabs(std::sin(t / kRingSlowPeriod + kRingSlowWaves * x));
+}
+
+}  // namespace
+
+void CTube::beginPrimitive(GLenum mode)
+{
+    if (mode <= GL_POLYGON)
+        ++primitiveCounts[mode];
+    glBegin(mode);
+}
+
+int CTube::getPrimitiveCount(GLenum mode) const
+{
+    return mode <= GL_POLYGON ? primitiveCounts[mode] : 0;
+}
+
+void CTube::resetPrimitiveCounts()
+{
+    for (int &count : primitiveCounts)
+        count = 0;
+}
+
+void CTube::drawBallCluster()
+{
+    const float t = static_cast<float>(getLocalTime());
+    const int count = static_cast<int>(ballDetail);
+    for (const ClusterBall &ball : kClusterBalls) {
+        glPushMatrix();
+        glTranslatef(ball.x, ball.y, ball.z);
+        glRotatef(t / ball.perX, 1, 0, 0);
+        glRotatef(t / ball.perY, 0, 1, 0);
+        glRotatef(t / ball.perZ, 0, 0, 1);
+        drawPatchBall(0, 0, 0, kClusterRadius, count);
+        glPopMatrix();
+    }
+}
+
+void CTube::drawPatchBall(float mx, float my, float mz, double radius, int count)
+{
+    CEngine *engine = CEngine::instance();
+    const CVector3 m(mx, my, mz);
+    const int n = std::abs(count);
+    const float r = static_cast<float>(std::fabs(radius));
+    if (n < kMinSegments || radius == 0.0) {
+        beginPrimitive(GL_POINTS);
+        vertex(m);
+        glEnd();
+        return;
+    }
+    const CVector3 origin(0, 0, 0);
+    for (int i = 0; i < n / 2; ++i) {
+        const double thetaA = 2 * kPi * (i + kPatchCover) / n - kHalfPi;
+        const double thetaB = 2 * kPi * i / n - kHalfPi;
+        for (int j = 0; j <= n; ++j) {
+            const double phi = 2 * kPi * j / n;
+            const double phiNext = 2 * kPi * (j + kPatchCover) / n;
+            const CVector3 nE = unitVector(thetaA, phi);
+            const CVector3 nF = unitVector(thetaB, phi);
+            const CVector3 nG = unitVector(thetaB, phiNext);
+            const CVector3 nH = unitVector(thetaA, phiNext);
+            const CVector3 e = m + nE * r;
+            const CVector3 f = m + nF * r;
+            const CVector3 g = m + nG * r;
+            const CVector3 h = m + nH * r;
+
+            beginPrimitive(GL_QUADS);
+            normal(nE);
+            vertex(e);
+            normal(nF);
+            vertex(f);
+            normal(nG);
+            vertex(g);
+            normal(nH);
+            vertex(h);
+            glEnd();
+
+            glDisable(GL_TEXTURE_2D);
+            glEnable(GL_LIGHTING);
+            beginPrimitive(GL_TRIANGLES);
+            engine->setFaceNormal(m, e, f);
+            vertex(origin);
+            vertex(e);
+            vertex(f);
+            engine->setFaceNormal(m, e, g);
+            vertex(origin);
+            vertex(e);
+            vertex(g);
+            engine->setFaceNormal(m, g, h);
+            vertex(origin);
+            vertex(g);
+            vertex(h);
+            engine->setFaceNormal(m, h, f);
+            vertex(origin);
+            vertex(h);
+            vertex(f);
+            glEnd();
+            glEnable(GL_TEXTURE_2D);
+            glDisable(GL_LIGHTING);
+        }
+    }
+}
+
+float CTube::sphereDisplacement(float a, float b, float count) const
+{
+    const double t = getLocalTime();
+    return static_cast<float>(
+        kRippleLongAmp * std::sin(t / kRippleLongPeriod + kRippleLongWaves * kPi * a / count)
+        + kRippleLatAmp * std::sin(t / kRippleLatPeriod + kRippleLatWaves * kPi * b / count));
+}
+
+void CTube::drawDisplacedSphere(float mx, float my, float mz, double radius, int count,
+                                GLenum primitive)
+{
+    const CVector3 m(mx, my, mz);
+    const int n = std::abs(count);
+    const float r = static_cast<float>(std::fabs(radius));
+    if (n < kMinSegments || radius == 0.0) {
+        beginPrimitive(GL_POINTS);
+        vertex(m);
+        glEnd();
+        return;
+    }
+    const float nf = static_cast<float>(n);
+    // One corner of a cell: longitude step j, latitude step i.
+    auto corner = [&](int j, int i) {
+        const CVector3 dir = unitVector(2 * kPi * i / n - kHalfPi, 2 * kPi * j / n);
+        normal(dir);
+        glTexCoord2f(j / nf, 2 * i / nf);
+        vertex(m + dir * (r + sphereDisplacement(static_cast<float>(j), static_cast<float>(i), nf)));
+    };
+    for (int i = 0; i < n / 2; ++i) {
+        for (int j = 0; j <= n; ++j) {
+            beginPrimitive(primitive);
+            corner(j, i + 1);
+            corner(j, i);
+            corner(j + 1, i);
+            corner(j + 1, i + 1);
+            glEnd();
+            glEnable(GL_TEXTURE_2D);
+        }
+    }
+}
+
+void CTube::drawKnotTube(float p, float q)
+{
+    CEngine *engine = CEngine::instance();
+    const double t = getLocalTime();
+    glEnable(GL_TEXTURE_GEN_S);
+    glEnable(GL_TEXTURE_GEN_T);
+    glEnable(GL_TEXTURE_2D);
+    glDisable(GL_LIGHTING);
+    glBindTexture(GL_TEXTURE_2D, iceTexture);
+    glEnable(GL_BLEND);
+    glLineWidth(1.0f);
+
+    CVector3 prevPoint(0, 0, 0), prevU(0, 0, 0), prevV(0, 0, 0);
+    for (int k = 0; k <= kKnotEnd; k += kKnotStep) {
+        const double theta = k * kDegree;
+        const double thetaNext = (k + kKnotStep) * kDegree;
+        const CVector3 point = knotPoint(p, q, theta);
+        const CVector3 tangent = knotPoint(p, q, thetaNext) - point;
+        const CVector3 sum = knotPoint(p, q, thetaNext) + point;
+        CVector3 u = cross(tangent, sum);
+        CVector3 v = cross(u, tangent);
+        engine->normalize(&v);
+        engine->normalize(&u);
+
+        if (k > 0) {
+            beginPrimitive(GL_QUADS);
+            CVector3 prevA(0, 0, 0), prevZ(0, 0, 0);
+            for (int g = 0; g <= kKnotEnd; g += kRingStep) {
+                const double angle = g * kDegree;
+                const float s = static_cast<float>(std::sin(angle));
+                const float c = static_cast<float>(std::cos(angle));
+                const float radius = static_cast<float>(ringRadius(t, angle, thetaNext));
+                const float prevRadius = static_cast<float>(ringRadius(t, angle, theta));
+                const CVector3 a = point + (u * s + v * c) * radius;
+                const CVector3 z = prevPoint + (prevU * s + prevV * c) * prevRadius;
+                if (g > 0) {
+                    engine->setFaceNormal(prevA, prevZ, a);
+                    vertex(prevA);
+                    vertex(a);
+                    vertex(z);
+                    vertex(prevZ);
+                }
+                prevA = a;
+                prevZ = z;
+            }
+            glEnd();
+        }
+        prevPoint = point;
+        prevU = u;
+        prevV = v;
+    }
+    glDisable(GL_TEXTURE_GEN_S);
+    glDisable(GL_TEXTURE_GEN_T);
+}
