@@ -1,0 +1,155 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "SceneFrames.h"
+#include "engine/CEngine.h"
+#include "scenes/CClouds.h"
+#include "support/GLContext.h"
+
+using SceneFrames::clearBeat;
+using SceneFrames::drawAt;
+using SceneFrames::fireBeat;
+using SceneFrames::setShowClock;
+
+namespace {
+
+constexpr float kPathTolerance = 1e-4f;  // world units
+
+class Clouds : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        REQUIRE_GL();
+        clouds = std::make_unique<CClouds>();
+        setShowClock(50000);
+        clearBeat();
+    }
+
+    // One frame at local time t and show clock, stepMs after the previous one; beat 0 for none.
+    // The timeline time plays no part.
+    void frame(int t, int showClock, int beat, int stepMs = 10)
+    {
+        setShowClock(showClock, stepMs);
+        if (beat)
+            fireBeat(beat);
+        else
+            clearBeat();
+        drawAt(*clouds, t, t);
+    }
+
+    std::unique_ptr<CClouds> clouds;
+};
+
+}  // namespace
+
+TEST_F(Clouds, ParticlesFillTheCubeWithWholeNumbers)
+{
+    for (int i = 0; i < kCloudParticles; ++i) {
+        const CVector3 &p = clouds->getParticle(i);
+        for (float c : {p.x, p.y, p.z}) {
+            ASSERT_GE(c, -512.0f) << i;
+            ASSERT_LE(c, 511.0f) << i;
+            ASSERT_EQ(c, static_cast<float>(static_cast<int>(c))) << i;
+        }
+    }
+}
+
+TEST_F(Clouds, ImageSwitchNeedsBeatOneEarlyInTheSceneAndTheShow)
+{
+    struct Case
+    {
+        int t, showClock, beat;
+        bool switches;
+    };
+    const Case cases[] = {
+        {14999, 99999, 1, true},
+        {15000, 99999, 1, false},
+        {14999, 100000, 1, false},
+        {1000, 50000, 2, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << "t " << c.t << " clock " << c.showClock << " beat " << c.beat);
+        clouds = std::make_unique<CClouds>();
+        frame(c.t, c.showClock, c.beat);
+        EXPECT_EQ(clouds->getImageIndex(), c.switches ? 0 : -1);
+        EXPECT_EQ(clouds->shownImageSlot(), c.switches ? 0 : -1);
+        EXPECT_EQ(clouds->getCameraTimeOffset(), c.switches ? 2000.0f : 0.0f);
+        EXPECT_EQ(clouds->isBeatFlashIdle(), !c.switches);
+        if (c.switches) {
+            EXPECT_FLOAT_EQ(clouds->getImageAlpha(), 0.996f);  // faded once at frame factor 1
+        }
+    }
+}
+
+TEST_F(Clouds, ImageFadesOnlyBeforeShowClock100000)
+{
+    frame(1000, 50000, 1);
+    ASSERT_FLOAT_EQ(clouds->getImageAlpha(), 0.996f);
+    frame(1000, 100000, 0);
+    EXPECT_FLOAT_EQ(clouds->getImageAlpha(), 0.996f);
+    frame(1000, 99999, 0);
+    EXPECT_FLOAT_EQ(clouds->getImageAlpha(), 0.992f);
+}
+
+TEST_F(Clouds, NinthSwitchShowsNoImage)
+{
+    for (int i = 0; i < kCloudTextImages; ++i) {
+        frame(1000, 50000, 1);
+        EXPECT_EQ(clouds->shownImageSlot(), i);
+    }
+    frame(1000, 50000, 1);
+    EXPECT_EQ(clouds->getImageIndex(), 8);
+    EXPECT_EQ(clouds->shownImageSlot(), -1);
+    EXPECT_EQ(clouds->getCameraTimeOffset(), 18000.0f);  // the switch itself still happens
+}
+
+TEST_F(Clouds, LogoOpensWithOneFlashAfterShowClock176000)
+{
+    const std::pair<int, bool> cases[] = {{176000, false}, {176001, true}, {176099, true}, {176100, false}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.first);
+        clouds = std::make_unique<CClouds>();
+        frame(20000, c.first, 0);
+        EXPECT_EQ(clouds->isBeatFlashIdle(), !c.second);
+    }
+
+    // A running flash is not restarted by the later frames of the window.
+    clouds = std::make_unique<CClouds>();
+    frame(20000, 176001, 0);
+    frame(20000, 176050, 0);
+    EXPECT_FLOAT_EQ(clouds->getBeatFlashAlpha(), 0.94f);  // two fades at frame factor 1
+}
+
+TEST_F(Clouds, LogoIsAddedOverThePicture)
+{
+    frame(20000, 176000, 0);
+    const SceneFrames::Picture without = SceneFrames::measureWindow();
+    // Past the flash window, so only the logo differs.
+    frame(20000, 176200, 0);
+    const SceneFrames::Picture with = SceneFrames::measureWindow();
+    EXPECT_TRUE(clouds->isBeatFlashIdle());
+    EXPECT_GT(with.sum, without.sum);
+    EXPECT_EQ(with.letterboxMax, 0);
+}
+
+TEST_F(Clouds, CameraOffsetIs15000PastLocalTime100000)
+{
+    frame(1000, 50000, 1);
+    ASSERT_EQ(clouds->getCameraTimeOffset(), 2000.0f);
+    frame(100000, 120000, 0);
+    EXPECT_EQ(clouds->getCameraTimeOffset(), 2000.0f);
+    frame(100001, 120000, 0);
+    EXPECT_EQ(clouds->getCameraTimeOffset(), 15000.0f);
+    const CCamera expected = CClouds::cameraPath(100001, 15000);
+    EXPECT_NEAR(clouds->getCamera().eye.x, expected.eye.x, kPathTolerance);
+    EXPECT_NEAR(clouds->getCamera().eye.z, expected.eye.z, kPathTolerance);
+    EXPECT_NEAR(clouds->getCamera().centre.y, expected.centre.y, kPathTolerance);
+    // The switch's own frame still uses the old offset; the jump shows in the next one.
+    clouds = std::make_unique<CClouds>();
+    frame(3000, 50000, 1);
+    EXPECT_NEAR(clouds->getCamera().eye.x, CClouds::cameraPath(3000, 0).eye.x, kPathTolerance);
+    frame(3000, 50000, 0);
+    EXPECT_NEAR(clouds->getCamera().eye.x, CClouds::cameraPath(3000, 2000).eye.x, kPathTolerance);
+}
