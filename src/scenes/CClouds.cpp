@@ -1,12 +1,13 @@
 #include "scenes/CClouds.h"
 
-#include <cmath>
 #include <cstdlib>
 
 #include "demo/CMusic.h"
 #include "engine/CEngine.h"
 #include "engine/CTextRenderer.h"
 #include "engine/CTextureManager.h"
+#include "scenes/CameraSprite.h"
+#include "scenes/SineWave.h"
 
 namespace {
 
@@ -32,28 +33,24 @@ constexpr float kImageFade = 0.004f;       // image alpha lost per frame-factor 
 constexpr int kLogoAfter = 176000;         // ms of show clock; later frames add the logo
 constexpr int kLogoFlashUntil = 176099;    // ms of show clock; the logo's flash starts up to here
 
-// Camera path: amplitudes in world units, periods in ms per radian.
-constexpr double kEyeXAmp = 155, kEyeXPeriod = 8000;
-constexpr double kEyeYAmp = 155, kEyeYPeriod = 3000;
-constexpr double kEyeZAmp = 255, kEyeZPeriod = 5500;
-constexpr double kCentreXAmp = 20, kCentreXPeriod = 800;
-constexpr double kCentreYAmp = 105, kCentreYPeriod = 7000;
-constexpr double kCentreZAmp = 255, kCentreZPeriod = 4000;
-constexpr double kCentreZBase = 60;
+// Camera path in world units; all but the centre's height run on local time plus the offset.
+constexpr SineWave kEyeX{155.0, 8000.0, 0.0, 0.0};
+constexpr SineWave kEyeY{155.0, 3000.0, 0.0, 0.0};
+constexpr SineWave kEyeZ{255.0, 5500.0, 0.0, 0.0};
+constexpr SineWave kCentreX{20.0, 800.0, 0.0, 0.0};
+constexpr SineWave kCentreY{105.0, 7000.0, 0.0, 0.0};  // local time only
+constexpr SineWave kCentreZ{255.0, 4000.0, 0.0, 60.0};
 
-// Breathing lens: degrees.
-constexpr double kFovAmp = 55, kFovPeriod = 5000, kFovBase = 75;
+constexpr SineWave kFieldOfView{55.0, 5000.0, 0.0, 75.0};  // degrees, breathing between 20 and 130
 
 constexpr float kFogDensity = 0.003f;
 
-// Turning of the cloud: degrees of swing, ms per radian.
-constexpr double kTurnXAmp = 900, kTurnXPeriod = 11000;
-constexpr double kTurnYAmp = 960, kTurnYPeriod = 20000;
+// Turning of the cloud, degrees.
+constexpr SineWave kTurnX{900.0, 11000.0, 0.0, 0.0};  // on local time plus the offset
+constexpr SineWave kTurnY{960.0, 20000.0, 0.0, 0.0};  // local time only
 
 constexpr float kSpriteRed = 0.1f, kSpriteGreen = 0.7f, kSpriteBlue = 0.86f;
 constexpr float kSpriteHalfSize = 20.3f;   // world units
-
-double wave(double amplitude, double time, double period) { return amplitude * std::sin(time / period); }
 
 }  // namespace
 
@@ -94,13 +91,9 @@ CCamera CClouds::cameraPath(int t, float timeOffset)
 {
     const float shifted = static_cast<float>(t) + timeOffset;
     CCamera path;
-    path.set(static_cast<float>(wave(kEyeXAmp, shifted, kEyeXPeriod)),
-             static_cast<float>(wave(kEyeYAmp, shifted, kEyeYPeriod)),
-             static_cast<float>(wave(kEyeZAmp, shifted, kEyeZPeriod)),
-             static_cast<float>(wave(kCentreXAmp, shifted, kCentreXPeriod)),
-             static_cast<float>(wave(kCentreYAmp, t, kCentreYPeriod)),
-             static_cast<float>(wave(kCentreZAmp, shifted, kCentreZPeriod) + kCentreZBase),
-             0, 1, 0);
+    path.set(static_cast<float>(kEyeX.at(shifted)), static_cast<float>(kEyeY.at(shifted)),
+             static_cast<float>(kEyeZ.at(shifted)), static_cast<float>(kCentreX.at(shifted)),
+             static_cast<float>(kCentreY.at(t)), static_cast<float>(kCentreZ.at(shifted)), 0, 1, 0);
     return path;
 }
 
@@ -127,7 +120,7 @@ void CClouds::draw()
                path.up.x, path.up.y, path.up.z);
     glDepthMask(GL_FALSE);
     camera.apply();
-    engine->setFieldOfView(static_cast<float>(wave(kFovAmp, t, kFovPeriod) + kFovBase));
+    engine->setFieldOfView(static_cast<float>(kFieldOfView.at(t)));
 
     if (engine->music->getBeat() == 1 && t < kSwitchBefore && showClock < kShowPostUntil) {
         imageAlpha = 1.0f;
@@ -145,9 +138,8 @@ void CClouds::draw()
     glBlendFunc(GL_SRC_ALPHA, GL_ONE);
     glBindTexture(GL_TEXTURE_2D, particleTexture);
     // The turn about x follows the offset as it stands after this frame's switch.
-    glRotatef(static_cast<float>(wave(kTurnXAmp, static_cast<float>(t) + cameraTimeOffset, kTurnXPeriod)),
-              1, 0, 0);
-    glRotatef(static_cast<float>(wave(kTurnYAmp, t, kTurnYPeriod)), 0, 1, 0);
+    glRotatef(static_cast<float>(kTurnX.at(static_cast<float>(t) + cameraTimeOffset)), 1, 0, 0);
+    glRotatef(static_cast<float>(kTurnY.at(t)), 0, 1, 0);
     drawParticles();
     glDepthMask(GL_TRUE);
 
@@ -176,25 +168,8 @@ void CClouds::draw()
 
 void CClouds::drawParticles()
 {
-    GLfloat m[16];
     for (const CVector3 &p : particles) {
         glColor4f(kSpriteRed, kSpriteGreen, kSpriteBlue, 1);
-        glGetFloatv(GL_MODELVIEW_MATRIX, m);
-        const CVector3 right(m[0], m[4], m[8]);
-        const CVector3 up(m[1], m[5], m[9]);
-        const CVector3 a = p - (right + up) * kSpriteHalfSize;
-        const CVector3 b = p + (right - up) * kSpriteHalfSize;
-        const CVector3 c = p + (right + up) * kSpriteHalfSize;
-        const CVector3 d = p + (up - right) * kSpriteHalfSize;
-        glBegin(GL_QUADS);
-        glTexCoord2f(0, 0);
-        glVertex3f(a.x, a.y, a.z);
-        glTexCoord2f(1, 0);
-        glVertex3f(b.x, b.y, b.z);
-        glTexCoord2f(1, 1);
-        glVertex3f(c.x, c.y, c.z);
-        glTexCoord2f(0, 1);
-        glVertex3f(d.x, d.y, d.z);
-        glEnd();
+        drawCameraSprite(p, kSpriteHalfSize);
     }
 }

@@ -7,6 +7,7 @@
 #include "engine/CEngine.h"
 #include "engine/CTextRenderer.h"
 #include "engine/CTextureManager.h"
+#include "scenes/SineWave.h"
 
 namespace {
 
@@ -27,28 +28,26 @@ constexpr float kInitialDetail = 2.0f;   // ball segments at construction: a poi
 constexpr int kKnotP = 3;
 constexpr int kKnotQ = 5;
 
-// Room camera path: amplitudes in world units, periods in ms per radian.
-constexpr double kRoomEyeXAmp = 55, kRoomEyeXPeriod = 2000;
-constexpr double kRoomEyeYAmp = 35, kRoomEyeYPeriod = 1000;
-constexpr double kRoomEyeZAmpA = 10, kRoomEyeZPeriodA = 1000;
-constexpr double kRoomEyeZAmpB = 10, kRoomEyeZPeriodB = 3200;
-constexpr double kRoomEyeZAmpC = 15, kRoomEyeZPeriodC = 500;
-constexpr double kRoomEyeZBase = -35;
-constexpr double kRoomCentreXAmp = 5, kRoomCentreXPeriod = 800;
-constexpr double kRoomCentreYAmp = 5, kRoomCentreYPeriod = 700;
-constexpr double kRoomCentreZAmp = 5, kRoomCentreZPeriod = 500;
+// Room camera path in world units; all but the centre's height run on local time plus the offset.
+constexpr SineWave kRoomEyeX{55.0, 2000.0, 0.0, 0.0};
+constexpr SineWave kRoomEyeY{35.0, 1000.0, 0.0, 0.0};
+constexpr SineWave kRoomEyeZA{10.0, 1000.0, 0.0, -35.0};
+constexpr SineWave kRoomEyeZB{10.0, 3200.0, 0.0, 0.0};
+constexpr SineWave kRoomEyeZC{15.0, 500.0, 0.0, 0.0};  // taken away
+constexpr SineWave kRoomCentreX{5.0, 800.0, 0.0, 0.0};
+constexpr SineWave kRoomCentreY{5.0, 700.0, 0.0, 0.0};  // local time only
+constexpr SineWave kRoomCentreZ{5.0, 500.0, 0.0, 0.0};
 
-// Tunnel camera path: the centre advances along +z.
+// Tunnel camera path on local time, world units; the centre advances along +z.
 constexpr float kTunnelSpeed = 0.1f;     // world units per ms
-constexpr double kTunnelEyeXAmp = 27, kTunnelEyeXPeriod = 3000;
-constexpr double kTunnelEyeYAmp = 35, kTunnelEyeYPeriod = 2200;
-constexpr double kTunnelEyeZAmp = 85, kTunnelEyeZPeriod = 2000;
-constexpr double kTunnelEyeZAhead = 45;  // world units ahead of the centre
+constexpr SineWave kTunnelEyeX{27.0, 3000.0, 0.0, 0.0};
+constexpr SineWave kTunnelEyeY{35.0, 2200.0, 0.0, 0.0};
+constexpr SineWave kTunnelEyeZ{85.0, 2000.0, 0.0, 45.0};  // plus the centre's advance
 
-// Tumbling of the figure, the room and the tunnel: degrees of swing, ms per radian.
-constexpr double kSpinAmp = 720, kSpinPeriod = 12000;  // about y; the tunnel's roll about z
-constexpr double kTiltAmp = 920, kTiltPeriod = 18000;  // about x
-constexpr double kRollAmp = 920, kRollPeriod = 25000;  // the room about z
+// Tumbling of the figure, the room and the tunnel, degrees.
+constexpr SineWave kSpin{720.0, 12000.0, 0.0, 0.0};  // about y; the tunnel's roll about z
+constexpr SineWave kTilt{920.0, 18000.0, 0.0, 0.0};  // about x
+constexpr SineWave kRoll{920.0, 25000.0, 0.0, 0.0};  // the room about z
 
 // Knot tube figure.
 constexpr float kKnotGrey = 0.4f;
@@ -79,8 +78,6 @@ constexpr float kOverlayRed = 1.0f, kOverlayGreen = 1.0f, kOverlayBlue = 0.5f;
 
 // Pillar tint of the surroundings (the room cube is drawn with it).
 constexpr float kTintRed = 0.2f, kTintGreen = 0.8f, kTintBlue = 0.9f;
-
-double wave(double amplitude, double time, double period) { return amplitude * std::sin(time / period); }
 
 }  // namespace
 
@@ -130,22 +127,15 @@ CCamera CTube::cameraPath(int t, float timeOffset, bool tunnel)
     CCamera path;
     if (tunnel) {
         const float d = std::fabs(kTunnelSpeed * static_cast<float>(t));
-        path.set(static_cast<float>(wave(kTunnelEyeXAmp, t, kTunnelEyeXPeriod)),
-                 static_cast<float>(wave(kTunnelEyeYAmp, t, kTunnelEyeYPeriod)),
-                 static_cast<float>(wave(kTunnelEyeZAmp, t, kTunnelEyeZPeriod) + kTunnelEyeZAhead + d),
-                 0, 0, d, 0, 1, 0);
+        path.set(static_cast<float>(kTunnelEyeX.at(t)), static_cast<float>(kTunnelEyeY.at(t)),
+                 static_cast<float>(kTunnelEyeZ.at(t) + d), 0, 0, d, 0, 1, 0);
         return path;
     }
     const float shifted = static_cast<float>(t) + timeOffset;
-    path.set(static_cast<float>(wave(kRoomEyeXAmp, shifted, kRoomEyeXPeriod)),
-             static_cast<float>(wave(kRoomEyeYAmp, shifted, kRoomEyeYPeriod)),
-             static_cast<float>(wave(kRoomEyeZAmpA, shifted, kRoomEyeZPeriodA)
-                                + wave(kRoomEyeZAmpB, shifted, kRoomEyeZPeriodB)
-                                - wave(kRoomEyeZAmpC, shifted, kRoomEyeZPeriodC) + kRoomEyeZBase),
-             static_cast<float>(wave(kRoomCentreXAmp, shifted, kRoomCentreXPeriod)),
-             static_cast<float>(wave(kRoomCentreYAmp, t, kRoomCentreYPeriod)),
-             static_cast<float>(wave(kRoomCentreZAmp, shifted, kRoomCentreZPeriod)),
-             0, 1, 0);
+    path.set(static_cast<float>(kRoomEyeX.at(shifted)), static_cast<float>(kRoomEyeY.at(shifted)),
+             static_cast<float>(kRoomEyeZA.at(shifted) + kRoomEyeZB.at(shifted) - kRoomEyeZC.at(shifted)),
+             static_cast<float>(kRoomCentreX.at(shifted)), static_cast<float>(kRoomCentreY.at(t)),
+             static_cast<float>(kRoomCentreZ.at(shifted)), 0, 1, 0);
     return path;
 }
 
@@ -166,7 +156,6 @@ void CTube::draw()
 {
     CEngine *engine = CEngine::instance();
     const int t = getLocalTime();
-    const double time = t;
 
     glClearColor(0, 0, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -196,8 +185,8 @@ void CTube::draw()
     glTexGeni(GL_S, GL_TEXTURE_GEN_MODE, GL_SPHERE_MAP);
     glTexGeni(GL_T, GL_TEXTURE_GEN_MODE, GL_SPHERE_MAP);
 
-    const float spinY = static_cast<float>(wave(kSpinAmp, time, kSpinPeriod));
-    const float spinX = static_cast<float>(wave(kTiltAmp, time, kTiltPeriod));
+    const float spinY = static_cast<float>(kSpin.at(t));
+    const float spinX = static_cast<float>(kTilt.at(t));
     glPushMatrix();
     if (tunnel)
         glTranslatef(0, 0, path.centre.z);
@@ -244,7 +233,7 @@ void CTube::draw()
     } else {
         glRotatef(spinY, 0, 1, 0);
         glRotatef(spinX, 1, 0, 0);
-        glRotatef(static_cast<float>(wave(kRollAmp, time, kRollPeriod)), 0, 0, 1);
+        glRotatef(static_cast<float>(kRoll.at(t)), 0, 0, 1);
         glPushMatrix();
         glScalef(kRoomSize, kRoomSize, kRoomSize);
         glBindTexture(GL_TEXTURE_2D, gridTexture);
@@ -271,7 +260,7 @@ void CTube::drawTunnel(int t)
     engine->setFog(0, 0, 0, kTunnelFogDensity);
     glTranslatef(0, 0, kTunnelStart);
     glEnable(GL_DEPTH_TEST);
-    glRotatef(static_cast<float>(wave(kSpinAmp, t, kSpinPeriod)), 0, 0, 1);
+    glRotatef(static_cast<float>(kSpin.at(t)), 0, 0, 1);
     overlayOpacity = overlayOpacity - kOverlayFade * engine->getFrameFactor();
     std::printf("opacity: %f\n", overlayOpacity);
     for (int i = 0; i < kTunnelSegments; ++i) {

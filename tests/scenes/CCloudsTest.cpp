@@ -6,11 +6,10 @@
 #include "engine/CEngine.h"
 #include "scenes/CClouds.h"
 #include "support/GLContext.h"
+#include "support/SceneFrame.h"
 
 using SceneFrames::clearBeat;
-using SceneFrames::drawAt;
 using SceneFrames::fireBeat;
-using SceneFrames::setShowClock;
 
 namespace {
 
@@ -23,7 +22,6 @@ protected:
     {
         REQUIRE_GL();
         clouds = std::make_unique<CClouds>();
-        setShowClock(50000);
         clearBeat();
     }
 
@@ -31,12 +29,11 @@ protected:
     // The timeline time plays no part.
     void frame(int t, int showClock, int beat, int stepMs = 10)
     {
-        setShowClock(showClock, stepMs);
         if (beat)
             fireBeat(beat);
         else
             clearBeat();
-        drawAt(*clouds, t, t);
+        SceneFrames::renderAt(*clouds, t, t, showClock, stepMs);
     }
 
     std::unique_ptr<CClouds> clouds;
@@ -125,12 +122,12 @@ TEST_F(Clouds, LogoOpensWithOneFlashAfterShowClock176000)
 TEST_F(Clouds, LogoIsAddedOverThePicture)
 {
     frame(20000, 176000, 0);
-    const SceneFrames::Picture without = SceneFrames::measureWindow();
+    const SceneFrame::Stats without = SceneFrame::measure();
     // Past the flash window, so only the logo differs.
     frame(20000, 176200, 0);
-    const SceneFrames::Picture with = SceneFrames::measureWindow();
+    const SceneFrame::Stats with = SceneFrame::measure();
     EXPECT_TRUE(clouds->isBeatFlashIdle());
-    EXPECT_GT(with.sum, without.sum);
+    EXPECT_GT(with.mean, without.mean + 1.0);
     EXPECT_EQ(with.letterboxMax, 0);
 }
 

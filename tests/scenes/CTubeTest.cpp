@@ -10,15 +10,16 @@
 #include "engine/CEngine.h"
 #include "scenes/CTube.h"
 #include "support/GLContext.h"
+#include "support/SceneFrame.h"
 
 using SceneFrames::clearBeat;
-using SceneFrames::drawAt;
 using SceneFrames::fireBeat;
-using SceneFrames::setShowClock;
+using SceneFrames::renderAt;
 
 namespace {
 
 constexpr int kRoomTimeline = 50000;  // ms, a timeline time that shows the room
+constexpr int kShowClock = 1000;      // ms; the tube reads only the frame factor from it
 constexpr float kPathTolerance = 1e-4f;  // world units
 
 class Tube : public ::testing::Test
@@ -31,18 +32,17 @@ protected:
         glTexGeni(GL_S, GL_TEXTURE_GEN_MODE, GL_SPHERE_MAP);
         glTexGeni(GL_T, GL_TEXTURE_GEN_MODE, GL_SPHERE_MAP);
         tube = std::make_unique<CTube>();
-        setShowClock(1000);
         clearBeat();
     }
 
-    // One frame at local time t and timeline time; beat 0 for none.
-    void frame(int t, int timeline, int beat)
+    // One frame at local time t and timeline time, stepMs of show clock after the last; beat 0 for none.
+    void frame(int t, int timeline, int beat, int stepMs = 10)
     {
         if (beat)
             fireBeat(beat);
         else
             clearBeat();
-        drawAt(*tube, t, timeline);
+        renderAt(*tube, t, timeline, kShowClock, stepMs);
     }
 
     std::unique_ptr<CTube> tube;
@@ -185,13 +185,14 @@ TEST_F(Tube, SphereDisplacementRipplesWithTime)
 
 TEST_F(Tube, BeatsTwoAndFourRaiseBallDetailToSixteen)
 {
+    frame(1000, kRoomTimeline, 1);  // beats 1 and 3 step nothing
+    frame(1000, kRoomTimeline, 3);
+    EXPECT_EQ(tube->getBallDetail(), 2.0f);
+    EXPECT_EQ(tube->getCameraTimeOffset(), 0.0f);
+
     const float expected[] = {4, 6, 8, 10, 12, 14, 16, 16};
     int beat = 2;
     for (float detail : expected) {
-        const float before = tube->getBallDetail();
-        frame(1000, kRoomTimeline, 1);  // beats 1 and 3 step nothing
-        frame(1000, kRoomTimeline, 3);
-        EXPECT_EQ(tube->getBallDetail(), before);
         frame(1000, kRoomTimeline, beat);
         EXPECT_EQ(tube->getBallDetail(), detail);
         EXPECT_FLOAT_EQ(tube->getOverlayOpacity(), 1.3f);
@@ -253,13 +254,13 @@ TEST_F(Tube, TunnelFromTimeline99001)
 
     // Room: the offset stays, the overlay does not fade and nothing is printed.
     clearBeat();
-    EXPECT_EQ(SceneFrames::drawCapturingStdout(*tube, 6000, 99000), "");
+    EXPECT_EQ(SceneFrames::renderCapturingStdout(*tube, 6000, 99000, kShowClock), "");
     EXPECT_EQ(tube->getCameraTimeOffset(), 6000.0f);
     EXPECT_FLOAT_EQ(tube->getOverlayOpacity(), 1.3f);
     expectCamera(tube->getCamera(), CTube::cameraPath(6000, 6000, false));
 
     // Tunnel: offset cleared, the camera flies along +z, the overlay fades and is reported.
-    const std::string printed = SceneFrames::drawCapturingStdout(*tube, 6001, 99001);
+    const std::string printed = SceneFrames::renderCapturingStdout(*tube, 6001, 99001, kShowClock);
     EXPECT_EQ(tube->getCameraTimeOffset(), 0.0f);
     expectCamera(tube->getCamera(), CTube::cameraPath(6001, 0, true));
     EXPECT_FLOAT_EQ(tube->getCamera().centre.z, 600.1f);
@@ -267,8 +268,7 @@ TEST_F(Tube, TunnelFromTimeline99001)
     EXPECT_EQ(printed, "opacity: 1.240000\n");
 
     // No lower bound: a second at frame factor 100.
-    setShowClock(2000, 1000);
-    drawAt(*tube, 7001, 100001);
+    frame(7001, 100001, 0, 1000);
     EXPECT_FLOAT_EQ(tube->getOverlayOpacity(), 1.24f - 6.0f);
 }
 
@@ -282,4 +282,31 @@ TEST_F(Tube, BeatFlashIsDrawnUpToTimeline99999)
         EXPECT_FALSE(tube->isBeatFlashIdle());  // started in every case
         EXPECT_FLOAT_EQ(tube->getBeatFlashAlpha(), c.second ? 0.97f : 1.0f);
     }
+}
+
+TEST_F(Tube, RendersFiguresInRoomAndTunnelInsideTheLetterbox)
+{
+    struct Shot
+    {
+        const char *name;
+        int t, timeline, beat;
+    };
+    // Each shot's beat step (figure change) comes first; the measured frame follows a second later,
+    // when its flash has faded.
+    const Shot shots[] = {
+        {"balls", 3000, 30000, 2},
+        {"knot", 16001, 43001, 2},
+        {"spheres", 24001, 51001, 4},
+        {"tunnel", 30000, 120000, 0},
+    };
+    for (const Shot &s : shots) {
+        SCOPED_TRACE(s.name);
+        frame(s.t, s.timeline, s.beat);
+        frame(s.t + 500, s.timeline + 500, 0, 1000);
+        const SceneFrame::Stats stats = SceneFrame::measure();
+        EXPECT_GT(stats.mean, 10.0);
+        EXPECT_GT(stats.deviation, 10.0);
+        EXPECT_EQ(stats.letterboxMax, 0);
+    }
+    EXPECT_EQ(tube->getFigureMode(), 2);
 }
