@@ -28,11 +28,11 @@ constexpr double kClapTailDecay = 0.07;    // s
 constexpr double kSnareLength = 0.22;      // s
 constexpr float kSnareLowCut = 900.0f;     // Hz
 
-constexpr float kHatLowCut = 7500.0f;      // Hz
+constexpr float kHatLowCut = 6000.0f;      // Hz
 constexpr double kClosedHatDecay = 0.028;  // s
 constexpr double kOpenHatDecay = 0.16;     // s
 
-constexpr double kCrashLength = 2.6;       // s
+constexpr double kCrashLength = 3.6;       // s
 constexpr double kCrashDecay = 0.75;       // s
 constexpr float kCrashLowCut = 3500.0f;    // Hz
 

@@ -11,6 +11,10 @@ constexpr double kBar = 4 * kBeat;   // s
 constexpr double kSixteenth = kBeat / 4;
 constexpr float kDuckDepth = 0.88f;  // of the music under a kick
 constexpr float kPunch = 0.5f;       // the driving kick's 300 Hz knock, relative to its body
+constexpr float kLeadLevel = 0.22f;  // of full scale, per lead voice
+constexpr float kPadLevel = 0.13f;   // of full scale, a whole chord under the driving sections
+constexpr float kOpenHatLevel = 0.08f;
+constexpr float kClosedHatLevel = 0.04f;
 
 // Seconds of a bar (0 at 0 s, 2 s per bar) plus beats into it.
 double at(int bar, double beats = 0.0)
@@ -27,7 +31,8 @@ const CScore::Chord kEm = {40, {67, 71, 76}, {52, 59}, {71, 76, 79, 83}};
 
 // The four-bar progressions.
 const std::vector<const CScore::Chord *> kMain = {&kAm, &kF, &kC, &kG};
-const std::vector<const CScore::Chord *> kGroove = {&kF, &kG, &kAm, &kAm, &kF, &kG, &kEm, &kAm};
+// Bars 30-37, then 38-43 again from the start: the phrase falls on F G Am Am, its answer on F G Em Am.
+const std::vector<const CScore::Chord *> kGroove = {&kF, &kG, &kEm, &kAm, &kF, &kG, &kAm, &kAm};
 const std::vector<const CScore::Chord *> kBreak = {&kDm, &kF, &kC, &kG};
 
 // The hook, over Am F C G.
@@ -96,13 +101,13 @@ void CScore::driveBar(int bar, float energy, bool clap)
         if (clap && beat % 2 == 1)
             drums.clap(mix.dry, mix.reverbSend, at(bar, beat), 0.32f);
         // Open hat on the off-beat, closed sixteenths around it.
-        drums.hat(mix.dry, at(bar, beat + 0.5), 0.11f, true, 0.2f);
+        drums.hat(mix.dry, at(bar, beat + 0.5), kOpenHatLevel, true, 0.2f);
         if (energy > 0.3f) {
-            drums.hat(mix.dry, at(bar, beat + 0.25), 0.05f + 0.02f * energy, false, -0.4f);
-            drums.hat(mix.dry, at(bar, beat + 0.75), 0.06f + 0.02f * energy, false, 0.4f);
+            drums.hat(mix.dry, at(bar, beat + 0.25), kClosedHatLevel * (1.0f + 0.4f * energy), false, -0.4f);
+            drums.hat(mix.dry, at(bar, beat + 0.75), kClosedHatLevel * (1.2f + 0.4f * energy), false, 0.4f);
         }
         if (energy > 0.8f && beat % 2 == 1)
-            drums.hat(mix.dry, at(bar, beat), 0.05f, false, -0.6f);
+            drums.hat(mix.dry, at(bar, beat), kClosedHatLevel, false, -0.6f);
     }
 }
 
@@ -211,11 +216,11 @@ void CScore::drop1()
         driveBar(bar, 0.7f, true);
         bassBar(bar, chord, 1, 0.5f, 700.0f);
     }
-    pads(20, kMain, 1, 0.10f, 2600.0f, false, 0.05);
-    pads(24, kMain, 1, 0.10f, 2600.0f, false, 0.05);
-    pads(28, {&kAm, &kF}, 1, 0.10f, 2600.0f, false, 0.05);
-    phrase(20, kHook, 0, 0.17f, false);
-    phrase(24, kHookAnswer, 0, 0.17f, false);
+    pads(20, kMain, 1, kPadLevel, 2600.0f, false, 0.05);
+    pads(24, kMain, 1, kPadLevel, 2600.0f, false, 0.05);
+    pads(28, {&kAm, &kF}, 1, kPadLevel, 2600.0f, false, 0.05);
+    phrase(20, kHook, 0, kLeadLevel, false);
+    phrase(24, kHookAnswer, 0, kLeadLevel, false);
     for (int bar = 28; bar < 30; ++bar)
         arpBar(bar, *kMain[static_cast<size_t>(bar - 28)], 0.05f, 0.8f);
     fill(30, 2, 0.22f);
@@ -233,12 +238,12 @@ void CScore::groove()
             arpBar(bar, chord, 0.05f, 0.6f + 0.03f * (bar - 30));
         // A shaker-like ride on the off-sixteenths keeps the groove moving.
         for (int beat = 0; beat < 4; ++beat)
-            drums.hat(mix.dry, at(bar, beat + 0.625), 0.03f, false, 0.7f);
+            drums.hat(mix.dry, at(bar, beat + 0.625), 0.6f * kClosedHatLevel, false, 0.7f);
     }
-    pads(30, kGroove, 1, 0.09f, 2200.0f, false, 0.1);
-    pads(38, kGroove, 1, 0.09f, 2600.0f, false, 0.1);
-    phrase(34, kGroovePhrase, 0, 0.15f, false);
-    phrase(38, kGrooveAnswer, 0, 0.15f, false);
+    pads(30, kGroove, 1, 0.9f * kPadLevel, 2200.0f, false, 0.1);
+    pads(38, {kGroove.begin(), kGroove.begin() + 6}, 1, 0.9f * kPadLevel, 2600.0f, false, 0.1);
+    phrase(34, kGroovePhrase, 0, kLeadLevel, false);
+    phrase(38, kGrooveAnswer, 0, kLeadLevel, false);
     effects.riser(mix.dry, at(42), at(44), 0.32f);
     fill(44, 4, 0.24f);
 }
@@ -255,8 +260,8 @@ void CScore::drop2()
         for (int beat = 0; beat < 4; ++beat)
             synths.stab(mix.music, mix.reverbSend, at(bar, beat + 0.5), 0.12, chord.upper, 0.22f);
     }
-    phrase(44, kHook, 0, 0.17f, true);
-    phrase(48, kHookAnswer, 0, 0.17f, true);
+    phrase(44, kHook, 0, kLeadLevel, true);
+    phrase(48, kHookAnswer, 0, kLeadLevel, true);
     phrase(52, std::vector<Note>(kHook.begin(), kHook.begin() + 12), 12, 0.1f, false);
     fill(54, 2, 0.24f);
 }
@@ -266,7 +271,8 @@ void CScore::breakdown()
     // Bars 54-60: the drums leave; pads, arpeggio and a soft heartbeat; a riser from bar 59.
     drums.crash(mix.dry, mix.reverbSend, at(54), 0.2f);
     effects.fall(mix.dry, at(54), 4.0, 0.25f);
-    pads(54, kBreak, 2, 0.17f, 1600.0f, true, 1.2);
+    pads(54, {kBreak.begin(), kBreak.begin() + 3}, 2, 0.17f, 1600.0f, true, 1.2);
+    pads(60, {kBreak.back()}, 1, 0.17f, 1600.0f, true, 1.2);
     for (int bar = 54; bar < 61; ++bar) {
         const Chord &chord = *kBreak[static_cast<size_t>((bar - 54) / 2 % 4)];
         arpBar(bar, chord, 0.05f, 0.2f + 0.1f * (bar - 54));
@@ -305,23 +311,23 @@ void CScore::finale()
     drums.crash(mix.dry, mix.reverbSend, at(69), 0.25f);
     effects.impact(mix.dry, mix.reverbSend, at(69), 0.3f);
     for (int bar = 69; bar < 88; ++bar) {
-        const Chord &chord = *kMain[static_cast<size_t>((bar - 69) % 4)];
+        const Chord &chord = bar == 87 ? kG : *kMain[static_cast<size_t>((bar - 69) % 4)];
         driveBar(bar, bar < 77 ? 0.8f : 1.0f, true);
         bassBar(bar, chord, bar < 77 ? 1 : 2, 0.52f, 900.0f);
         if (bar >= 77)
             for (int beat = 0; beat < 4; ++beat)
                 synths.stab(mix.music, mix.reverbSend, at(bar, beat + 0.5), 0.1, chord.upper, 0.16f);
     }
-    pads(69, kMain, 1, 0.10f, 2600.0f, false, 0.05);
-    pads(73, kMain, 1, 0.10f, 2600.0f, false, 0.05);
-    pads(77, kMain, 1, 0.10f, 3000.0f, false, 0.05);
-    pads(81, kMain, 1, 0.10f, 3000.0f, false, 0.05);
-    pads(85, {&kAm, &kF, &kG}, 1, 0.10f, 3000.0f, false, 0.05);
-    phrase(69, kHook, 0, 0.17f, true);
-    phrase(73, kHookAnswer, 0, 0.17f, true);
-    phrase(77, kHook, 0, 0.17f, true);
+    pads(69, kMain, 1, kPadLevel, 2600.0f, false, 0.05);
+    pads(73, kMain, 1, kPadLevel, 2600.0f, false, 0.05);
+    pads(77, kMain, 1, kPadLevel, 3000.0f, false, 0.05);
+    pads(81, kMain, 1, kPadLevel, 3000.0f, false, 0.05);
+    pads(85, {&kAm, &kF, &kG}, 1, kPadLevel, 3000.0f, false, 0.05);
+    phrase(69, kHook, 0, kLeadLevel, true);
+    phrase(73, kHookAnswer, 0, kLeadLevel, true);
+    phrase(77, kHook, 0, kLeadLevel, true);
     phrase(77, kHook, 12, 0.07f, false);
-    phrase(81, kHookAnswer, 0, 0.17f, true);
+    phrase(81, kHookAnswer, 0, kLeadLevel, true);
     phrase(81, kHookAnswer, 12, 0.07f, false);
     for (int bar = 85; bar < 88; ++bar)
         arpBar(bar, bar == 87 ? kG : *kMain[static_cast<size_t>(bar - 85)], 0.05f, 1.0f);
