@@ -1,11 +1,13 @@
 // Renders the show, or one scene of it, frame by frame without real-time waiting and saves the
 // window at chosen timeline times as PNG files. Run from the repo root (the show reads data/).
 //
-//   snapshot [--scene NAME] [--start MS] [--step MS] MS:FILE.png [MS:FILE.png ...]
+//   snapshot [--scene NAME] [--start MS] [--step MS] [--music] MS:FILE.png [MS:FILE.png ...]
 //
 // Without --scene the whole show plays from data/script.xml, overlays included. With --scene only
 // that scene is drawn, as if one node starting at --start (default 0) held it for the whole show.
-// Frames are --step ms apart (default 40); the engine clock runs with the timeline.
+// Frames are --step ms apart (default 40); the engine clock runs with the timeline. With --music the
+// soundtrack is opened and moved to the timeline time before every frame, so the scenes' spectrum
+// bands follow it; without it they read silence.
 #include <SDL/SDL.h>
 #include <png.h>
 
@@ -25,6 +27,7 @@
 namespace {
 
 constexpr const char *kScriptPath = "data/script.xml";
+constexpr const char *kMusicPath = "data/music/nylat.mp3";
 constexpr int kDefaultStep = 40;  // ms between rendered frames
 
 struct Shot
@@ -64,7 +67,7 @@ bool saveWindow(const std::string &path)
 
 int usage()
 {
-    std::fprintf(stderr, "usage: snapshot [--scene NAME] [--start MS] [--step MS] MS:FILE.png [MS:FILE.png ...]\n");
+    std::fprintf(stderr, "usage: snapshot [--scene NAME] [--start MS] [--step MS] [--music] MS:FILE.png [MS:FILE.png ...]\n");
     return 2;
 }
 
@@ -75,9 +78,14 @@ int main(int argc, char *argv[])
     std::string sceneName;
     int start = 0;
     int step = kDefaultStep;
+    bool withMusic = false;
     std::vector<Shot> shots;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
+        if (arg == "--music") {
+            withMusic = true;
+            continue;
+        }
         if ((arg == "--scene" || arg == "--start" || arg == "--step") && i + 1 < argc) {
             const char *value = argv[++i];
             if (arg == "--scene")
@@ -109,6 +117,10 @@ int main(int argc, char *argv[])
     CEngine *engine = CEngine::instance();
     engine->initGL(kRenderWidth, kRenderHeight, kRenderOffsetY);
     CDemo *demo = new CDemo();
+    if (withMusic) {
+        engine->music->open(kMusicPath);
+        engine->music->play(0);
+    }
     registerShowScenes(demo);
 
     CScene *scene = nullptr;
@@ -132,6 +144,8 @@ int main(int argc, char *argv[])
             now += std::max(delta, 0);
             engine->setTime(now);
             engine->updateFrameFactor();
+            if (withMusic)
+                engine->music->setTime(now);
             if (scene) {
                 // The timeline's frame without its overlays: beat clock, black trail, one scene pass.
                 engine->music->update(now);
