@@ -1,0 +1,213 @@
+#include "Overlays.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "CNoise.h"
+#include "CRandom.h"
+#include "Paint.h"
+
+namespace {
+
+constexpr int kFrameWidth = 1024;   // px
+constexpr int kFrameHeight = 512;   // px
+constexpr float kTurn = 6.2831853f;
+constexpr Colour kDarkDirt{0.03f, 0.03f, 0.03f, 1.0f};
+constexpr Colour kLightDirt{0.92f, 0.92f, 0.92f, 1.0f};
+
+// What one dirt layer holds; counts are items per layer, alphas are the mask values 0..1.
+struct DirtRecipe
+{
+    unsigned seed;
+    int darkSpecks;
+    int lightSpecks;
+    float speckRadiusMax;  // px
+    float speckAlphaMin;
+    float speckAlphaMax;
+    int hairs;
+    float hairAlpha;
+    int scratches;
+    float scratchAlpha;
+    float scratchLengthMin;  // fraction of the frame's height
+    int stains;              // soft light blotches
+    float stainAlpha;
+};
+
+// An irregular speck: a disc with a few smaller satellites so it does not read as a perfect dot.
+void paintSpeck(CField &mask, CRandom &random, Point centre, float radius, float alpha)
+{
+    paintDisc(mask, centre, radius, alpha);
+    const int satellites = random.below(3);
+    for (int i = 0; i < satellites; ++i) {
+        const float angle = random.uniform(0.0f, kTurn);
+        const float distance = radius * random.uniform(0.5f, 1.1f);
+        paintDisc(mask, {centre.x + std::cos(angle) * distance, centre.y + std::sin(angle) * distance},
+                  radius * random.uniform(0.3f, 0.7f), alpha * random.uniform(0.6f, 1.0f));
+    }
+}
+
+// A hair: a thin curve whose heading drifts, 40 to 220 px long.
+void paintHair(CField &mask, CRandom &random, float alpha)
+{
+    constexpr float kStep = 1.5f;  // px per point
+    Point p{random.uniform(0.0f, kFrameWidth), random.uniform(0.0f, kFrameHeight)};
+    float heading = random.uniform(0.0f, kTurn);
+    float bend = random.uniform(-0.08f, 0.08f);  // radians per step
+    const int steps = static_cast<int>(random.uniform(40.0f, 220.0f) / kStep);
+    std::vector<Point> points{p};
+    for (int i = 0; i < steps; ++i) {
+        bend += random.uniform(-0.02f, 0.02f);
+        bend = std::clamp(bend, -0.12f, 0.12f);
+        heading += bend;
+        p = {p.x + std::cos(heading) * kStep, p.y + std::sin(heading) * kStep};
+        points.push_back(p);
+    }
+    paintStroke(mask, points, random.uniform(0.8f, 1.4f), alpha);
+}
+
+// A scratch: a near-vertical line along the film's run, wobbling slightly and fading in and out.
+void paintScratch(CField &mask, CRandom &random, float alpha, float lengthMin)
+{
+    const float x = random.uniform(20.0f, kFrameWidth - 20.0f);
+    const float length = kFrameHeight * random.uniform(lengthMin, 1.0f);
+    const float top = random.uniform(0.0f, kFrameHeight - length);
+    const float wobble = random.uniform(0.5f, 3.0f);     // px
+    const float wavelength = random.uniform(80.0f, 300.0f);  // px
+    const float phase = random.uniform(0.0f, kTurn);
+    const float width = random.uniform(0.6f, 1.3f);
+    constexpr int kSegment = 8;  // px per piece; each piece gets its own strength
+    for (float y = top; y < top + length; y += kSegment) {
+        const float along = (y - top) / length;
+        const float strength = alpha * std::sin(along * kTurn / 2) * random.uniform(0.6f, 1.0f);
+        const float x0 = x + wobble * std::sin(y / wavelength * kTurn + phase);
+        const float x1 = x + wobble * std::sin((y + kSegment) / wavelength * kTurn + phase);
+        paintStroke(mask, {{x0, y}, {x1, y + kSegment}}, width, strength);
+    }
+}
+
+// A stain: a soft blotch with a ragged rim.
+void paintStain(CField &mask, CRandom &random, const CNoise &noise, float alpha)
+{
+    const Point centre{random.uniform(0.0f, kFrameWidth), random.uniform(0.0f, kFrameHeight)};
+    const float radius = random.uniform(6.0f, 22.0f);
+    const float offset = random.uniform(0.0f, 100.0f);
+    const int reach = static_cast<int>(radius * 1.6f);
+    for (int y = -reach; y <= reach; ++y)
+        for (int x = -reach; x <= reach; ++x) {
+            const int px = static_cast<int>(centre.x) + x, py = static_cast<int>(centre.y) + y;
+            if (px < 0 || py < 0 || px >= kFrameWidth || py >= kFrameHeight)
+                continue;
+            const float ragged = 1.0f + 0.35f * noise.at(offset + x / 6.0f, offset + y / 6.0f);
+            const float d = std::sqrt(static_cast<float>(x * x + y * y)) / (radius * ragged);
+            const float value = alpha * (1.0f - smoothstep(0.3f, 1.0f, d));
+            float &cell = mask.at(px, py);
+            cell = std::max(cell, value);
+        }
+}
+
+CImage paintDirtLayer(const DirtRecipe &recipe)
+{
+    CRandom random(recipe.seed);
+    const CNoise noise(recipe.seed, 64);
+    CField dark(kFrameWidth, kFrameHeight), light(kFrameWidth, kFrameHeight);
+    for (int i = 0; i < recipe.stains; ++i)
+        paintStain(light, random, noise, recipe.stainAlpha);
+    for (int i = 0; i < recipe.scratches; ++i)
+        paintScratch(light, random, recipe.scratchAlpha, recipe.scratchLengthMin);
+    for (int i = 0; i < recipe.darkSpecks; ++i)
+        paintSpeck(dark, random, {random.uniform(0.0f, kFrameWidth), random.uniform(0.0f, kFrameHeight)},
+                   random.uniform(0.5f, recipe.speckRadiusMax),
+                   random.uniform(recipe.speckAlphaMin, recipe.speckAlphaMax));
+    for (int i = 0; i < recipe.lightSpecks; ++i)
+        paintSpeck(light, random, {random.uniform(0.0f, kFrameWidth), random.uniform(0.0f, kFrameHeight)},
+                   random.uniform(0.5f, recipe.speckRadiusMax * 0.7f),
+                   random.uniform(recipe.speckAlphaMin, recipe.speckAlphaMax));
+    for (int i = 0; i < recipe.hairs; ++i)
+        paintHair(dark, random, recipe.hairAlpha);
+
+    CImage image(kFrameWidth, kFrameHeight, {kLightDirt.r, kLightDirt.g, kLightDirt.b, 0.0f});
+    image.paintOver(light, kLightDirt);
+    image.paintOver(dark, kDarkDirt);
+    return image;
+}
+
+CImage paintGrain(unsigned seed)
+{
+    constexpr int kDots = 2600;
+    constexpr int kSoftDots = 40;
+    constexpr float kDarkShare = 0.55f;
+    CRandom random(seed);
+    CField dark(kFrameWidth, kFrameHeight), light(kFrameWidth, kFrameHeight);
+    for (int i = 0; i < kDots; ++i) {
+        CField &mask = random.chance(kDarkShare) ? dark : light;
+        paintDisc(mask, {random.uniform(0.0f, kFrameWidth), random.uniform(0.0f, kFrameHeight)},
+                  random.uniform(0.35f, 1.1f), random.uniform(0.25f, 0.7f));
+    }
+    for (int i = 0; i < kSoftDots; ++i) {
+        CField &mask = random.chance(kDarkShare) ? dark : light;
+        paintDisc(mask, {random.uniform(0.0f, kFrameWidth), random.uniform(0.0f, kFrameHeight)},
+                  random.uniform(1.5f, 3.0f), random.uniform(0.15f, 0.3f), 2.5f);
+    }
+    CImage image(kFrameWidth, kFrameHeight, {kLightDirt.r, kLightDirt.g, kLightDirt.b, 0.0f});
+    image.paintOver(light, kLightDirt);
+    image.paintOver(dark, kDarkDirt);
+    return image;
+}
+
+}  // namespace
+
+CImage paintDirt(const ArtFonts &)
+{
+    return paintDirtLayer({101, 26, 7, 2.2f, 0.25f, 0.55f, 2, 0.45f, 2, 0.14f, 0.2f, 0, 0.0f});
+}
+
+CImage paintDirtGreen(const ArtFonts &)
+{
+    return paintDirtLayer({202, 60, 90, 3.5f, 0.5f, 1.0f, 4, 0.8f, 5, 0.8f, 0.5f, 8, 0.45f});
+}
+
+CImage paintDirtBlue(const ArtFonts &)
+{
+    return paintDirtLayer({303, 40, 140, 2.5f, 0.4f, 0.9f, 3, 0.8f, 11, 0.9f, 0.7f, 3, 0.35f});
+}
+
+CImage paintFrameVignette(const ArtFonts &)
+{
+    constexpr float kVignetteAlpha = 0.7f;     // at the far corners
+    constexpr float kVignetteStart = 0.72f;    // elliptical radius, 1 = the edge midpoints; the middle stays clear
+    constexpr float kVignetteEnd = 1.45f;
+    constexpr float kGateCorner = 30.0f;       // px radius of the gate's rounded corners
+    constexpr float kGateSoftness = 7.0f;      // px over which the gate's edge fades in
+    constexpr float kGateRagged = 1.5f;        // px of irregularity along the gate's edge
+    const CNoise noise(404, 256);
+    CImage image(kFrameWidth, kFrameHeight, {0, 0, 0, 0});
+    const float halfW = kFrameWidth / 2.0f, halfH = kFrameHeight / 2.0f;
+    for (int y = 0; y < kFrameHeight; ++y)
+        for (int x = 0; x < kFrameWidth; ++x) {
+            const float px = x + 0.5f - halfW, py = y + 0.5f - halfH;
+            const float d = std::hypot(px / halfW, py / halfH);
+            const float vignette = kVignetteAlpha * smoothstep(kVignetteStart, kVignetteEnd, d);
+            // Signed distance inside a rounded rectangle inset by the corner radius.
+            const float qx = std::fabs(px) - (halfW - kGateCorner), qy = std::fabs(py) - (halfH - kGateCorner);
+            const float outside = std::hypot(std::max(qx, 0.0f), std::max(qy, 0.0f)) + std::min(std::max(qx, qy), 0.0f);
+            const float inside = kGateCorner - outside + kGateRagged * noise.at(x / 16.0f, y / 16.0f);
+            const float gate = 1.0f - smoothstep(0.0f, kGateSoftness, inside);
+            image.at(x, y).a = std::max(vignette, gate);
+        }
+    return image;
+}
+
+CImage paintGrainDots1(const ArtFonts &)
+{
+    return paintGrain(511);
+}
+
+CImage paintGrainDots2(const ArtFonts &)
+{
+    return paintGrain(522);
+}
+
+CImage paintGrainDots3(const ArtFonts &)
+{
+    return paintGrain(533);
+}

@@ -1,0 +1,11 @@
+#pragma once
+
+#include "CImage.h"
+
+struct ArtFonts;
+
+// pilar.png: the tunnel wall, wrapped once around a cylinder (s) and once along a 100-unit segment (t):
+// steel pillars with lit slots between them and ring bands where segments meet; opaque.
+CImage paintPillarTexture(const ArtFonts &);
+// pilaroverlay.png: the bands laid just inside the wall on each beat; white (the show tints it), mostly transparent.
+CImage paintPillarOverlay(const ArtFonts &);

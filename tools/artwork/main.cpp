@@ -1,0 +1,90 @@
+// Paints the show's artwork: every image into one folder, or all of them onto one contact sheet for review.
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "ArtFonts.h"
+#include "Artwork.h"
+#include "CBmpWriter.h"
+#include "CLettering.h"
+#include "CPngWriter.h"
+#include "ContactSheet.h"
+
+namespace {
+
+constexpr const char *kUsage =
+    "usage: artwork <output folder>\n"
+    "       artwork --contact-sheet <sheet.png>\n";
+
+// The grey level of a picture as a field, for the BMP writer.
+CField greyField(const CImage &image)
+{
+    CField field(image.getWidth(), image.getHeight());
+    for (int y = 0; y < image.getHeight(); ++y)
+        for (int x = 0; x < image.getWidth(); ++x)
+            field.at(x, y) = image.at(x, y).r;
+    return field;
+}
+
+// Writes through a temporary name, so an interrupted run never leaves a truncated file under the real one.
+bool writeArtwork(const Artwork &artwork, const CImage &image, const std::string &path)
+{
+    const std::string temporary = path + ".tmp";
+    const bool written = artwork.layout == PixelLayout::GreyBmp
+                             ? CBmpWriter().write(greyField(image), temporary)
+                             : CPngWriter().write(image, temporary, artwork.layout);
+    if (!written || std::rename(temporary.c_str(), path.c_str()) != 0) {
+        std::remove(temporary.c_str());
+        return false;
+    }
+    return true;
+}
+
+int writeAll(const std::string &folder, const ArtFonts &fonts)
+{
+    for (const Artwork &artwork : artworkCatalog()) {
+        const std::string path = folder + "/" + artwork.fileName;
+        if (!writeArtwork(artwork, artwork.paint(fonts), path)) {
+            std::fprintf(stderr, "artwork: cannot write %s\n", path.c_str());
+            return 1;
+        }
+    }
+    return 0;
+}
+
+int writeSheet(const std::string &path, const ArtFonts &fonts)
+{
+    std::vector<CImage> images;
+    images.reserve(artworkCatalog().size());
+    std::vector<SheetEntry> entries;
+    for (const Artwork &artwork : artworkCatalog()) {
+        images.push_back(artwork.paint(fonts));
+        const bool hasAlpha = artwork.layout == PixelLayout::GreyAlpha || artwork.layout == PixelLayout::Rgba;
+        entries.push_back({artwork.fileName, &images.back(), hasAlpha});
+    }
+    if (!CPngWriter().write(paintContactSheet(entries, fonts.code), path, PixelLayout::Rgb)) {
+        std::fprintf(stderr, "artwork: cannot write %s\n", path.c_str());
+        return 1;
+    }
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char *argv[])
+{
+    const bool sheet = argc == 3 && std::strcmp(argv[1], "--contact-sheet") == 0;
+    if (argc != 2 && !sheet) {
+        std::fputs(kUsage, stderr);
+        return 2;
+    }
+    // Without its faces the lettered images would come out blank: refuse rather than write them.
+    const CLettering segments(ZORV_SEGMENT_FONT), code(ZORV_CODE_FONT);
+    if (!segments.isOpen() || !code.isOpen()) {
+        std::fprintf(stderr, "artwork: cannot open font %s\n", segments.isOpen() ? ZORV_CODE_FONT : ZORV_SEGMENT_FONT);
+        return 1;
+    }
+    const ArtFonts fonts{segments, code};
+    return sheet ? writeSheet(argv[2], fonts) : writeAll(argv[1], fonts);
+}
