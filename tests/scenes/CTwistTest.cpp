@@ -84,19 +84,20 @@ TEST(CTwist, DrawsALitPictureInsideTheLetterbox)
     {
         const char *what;
         int localMs, timelineMs;
+        double minMean;  // grey level 0..255; the title phase is a dark sky with one strip of light
     };
     const Case cases[] = {
-        {"title rising", 3000, 3000},
-        {"title pulsing late in the show", 4000, 99000},
-        {"figure and credits", 18500, 18500},
-        {"figure and the last credits", 46000, 46000},
+        {"title rising", 3000, 3000, 3.0},
+        {"title pulsing late in the show", 4000, 99000, 3.0},
+        {"figure and credits", 18500, 18500, 10.0},
+        {"figure and the last credits", 46000, 46000, 10.0},
     };
     for (const Case &c : cases) {
         // 400 ms of engine clock per frame: a flash fired on the way is over, letters grow in.
         for (int before : {1000, 500, 0})
             SceneFrame::render(scene.get(), c.localMs - before, c.timelineMs - before, 400);
         const SceneFrame::Stats stats = SceneFrame::measure();
-        EXPECT_GT(stats.mean, 10.0) << "black: " << c.what;
+        EXPECT_GT(stats.mean, c.minMean) << "black: " << c.what;
         EXPECT_GT(stats.deviation, 10.0) << "flat: " << c.what;
         EXPECT_EQ(stats.letterboxMax, 0) << "letterbox not black: " << c.what;
     }

@@ -9,16 +9,16 @@
 namespace {
 
 constexpr int kSize = 512;              // px per side
-constexpr int kLargeCells = 7;          // facets per side
-constexpr int kSmallCells = 19;         // fine cracks per side
+constexpr int kLargeCells = 9;          // facets per side
+constexpr int kSmallCells = 24;         // fine cracks per side
 constexpr int kNoisePeriod = 8;         // lattice cells per side of the colour noise
 constexpr float kWarp = 0.012f;         // fraction of the side by which cracks wander
-constexpr float kLargeCrackPx = 1.6f;   // half-width of a main crack
+constexpr float kLargeCrackPx = 2.0f;   // half-width of a main crack
 constexpr float kSmallCrackPx = 0.9f;   // half-width of a fine crack
-constexpr float kFrostPx = 9.0f;        // how far the white frost spreads from a main crack
+constexpr float kFrostPx = 12.0f;       // how far the white frost spreads from a main crack
 constexpr float kShadowShiftPx = 2.0f;  // offset of the dark refraction line beside a crack
-constexpr Colour kDeepIce{0.48f, 0.72f, 0.83f, 1.0f};
-constexpr Colour kPaleIce{0.85f, 0.95f, 0.99f, 1.0f};
+constexpr Colour kDeepIce{0.14f, 0.34f, 0.47f, 1.0f};
+constexpr Colour kPaleIce{0.62f, 0.83f, 0.92f, 1.0f};
 
 // Distance px of (u, v) from the borders of a cell noise with the given count per side.
 float edgePx(const CCellNoise &cells, int count, float u, float v)

@@ -7,11 +7,11 @@
 namespace {
 
 constexpr int kSize = 128;           // px per side
-constexpr float kCoreWidth = 0.16f;  // gaussian width of the bright core, in radii
-constexpr float kHaloWidth = 0.42f;  // gaussian width of the halo, in radii
-constexpr float kCoreAlpha = 0.75f;
-constexpr float kHaloAlpha = 0.4f;
-constexpr float kFadeStart = 0.7f;   // radius (1 = half the side) from which the alpha is forced to 0
+constexpr float kCoreWidth = 0.2f;   // gaussian width of the bright core, in radii
+constexpr float kHaloWidth = 0.5f;   // gaussian width of the halo, in radii
+constexpr float kCoreAlpha = 0.85f;
+constexpr float kHaloAlpha = 0.5f;
+constexpr float kFadeStart = 0.75f;  // radius (1 = half the side) from which the alpha is forced to 0
 constexpr float kFadeEnd = 0.97f;
 
 }  // namespace
