@@ -1,0 +1,46 @@
+#!/usr/bin/env bash
+# Runs the show in a window: the letterbox rows stay black, Escape ends it with status 0 within a second.
+set -u
+zorv=$1
+[ -n "${DISPLAY:-}" ] || { echo "no display: skipped"; exit 77; }
+
+out=$(mktemp -d)
+trap 'kill "$pid" 2>/dev/null; rm -rf "$out"' EXIT
+"$zorv" --no-fullscreen >"$out/stdout" 2>"$out/stderr" &
+pid=$!
+
+wid=$(timeout 60 xdotool search --sync --name '^zorv$' | head -n 1)
+[ -n "$wid" ] || { echo "FAIL: no window named zorv"; exit 1; }
+sleep 3  # let the show run some frames
+
+fail=0
+for row in 0 64 127 640 700 767; do
+  colours=$(import -window "$wid" -crop "1024x1+0+$row" -depth 8 txt:- | tail -n +2 | awk '{print $3}' | sort -u)
+  if [ "$colours" != "#000000" ]; then
+    echo "FAIL: letterbox row $row (from the top) is not black: $(echo $colours | head -c 200)"
+    fail=1
+  fi
+done
+middle=$(import -window "$wid" -crop "1024x1+0+384" -depth 8 txt:- | tail -n +2 | awk '{print $3}' | sort -u | wc -l)
+echo "render area row 384 holds $middle distinct colours"
+
+xdotool mousemove --window "$wid" 512 384
+xdotool key --window "$wid" Escape 2>/dev/null || xdotool key Escape
+sent=$(date +%s%N)
+while kill -0 "$pid" 2>/dev/null; do
+  if [ $(( ($(date +%s%N) - sent) / 1000000 )) -gt 1000 ]; then
+    echo "FAIL: still running 1 s after Escape"
+    exit 1
+  fi
+  sleep 0.02
+done
+wait "$pid"
+status=$?
+[ "$status" -eq 0 ] || { echo "FAIL: exit status $status"; fail=1; }
+
+unexpected=$(grep -v -x '1024 512 ' "$out/stdout")
+[ -z "$unexpected" ] || { echo "FAIL: unexpected standard output: $unexpected"; fail=1; }
+if grep -q "couldn't open\|is not a valid PNG" "$out/stderr"; then
+  echo "FAIL: missing data:"; cat "$out/stderr"; fail=1
+fi
+exit $fail
