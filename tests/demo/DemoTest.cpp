@@ -5,7 +5,11 @@
 #include <string>
 #include <vector>
 
+#include <SDL/SDL.h>
+
 #include "demo/CDemo.h"
+#include "demo/CMusic.h"
+#include "engine/CEngine.h"
 #include "demo/CEffectNode.h"
 #include "demo/CTrack.h"
 #include "scene/CScene.h"
@@ -216,4 +220,31 @@ TEST_F(DemoTest, SavedScriptLoadsBackToTheSameSchedule)
     EXPECT_NE(text.find("<?xml version=\"1.0\" ?>"), std::string::npos) << text;
     EXPECT_NE(text.find("name=\"landscape\" startTime=\"0.000000\" stopTime=\"40.000000\""), std::string::npos)
         << text;
+}
+
+TEST_F(DemoTest, MusicFollowsPauseResumeAndSeeks)
+{
+    CMusic *music = CEngine::instance()->music;
+    music->open("data/music/nylat.mp3");
+    music->play(0);
+    constexpr int kToleranceMs = 40;  // the silent clock keeps moving between the call and the read
+
+    demo->frame(1000);
+    demo->seek(5000);  // running: the music jumps with the timeline
+    EXPECT_NEAR(music->getPosition(), 6000, kToleranceMs);
+
+    testing::internal::CaptureStdout();
+    demo->togglePause();
+    const int pausedAt = music->getPosition();
+    SDL_Delay(150);
+    EXPECT_EQ(music->getPosition(), pausedAt);  // stopped
+    demo->seek(5000);                           // paused: only the timeline moves
+    EXPECT_EQ(music->getPosition(), pausedAt);
+    demo->togglePause();                        // resume where the timeline is
+    testing::internal::GetCapturedStdout();
+    EXPECT_NEAR(music->getPosition(), 11000, kToleranceMs);
+
+    demo->seek(-20000);
+    EXPECT_EQ(demo->getTime(), 0);
+    EXPECT_NEAR(music->getPosition(), 0, kToleranceMs);
 }
