@@ -150,3 +150,27 @@ TEST_F(Clouds, CameraOffsetIs15000PastLocalTime100000)
     frame(3000, 50000, 0);
     EXPECT_NEAR(clouds->getCamera().eye.x, CClouds::cameraPath(3000, 2000).eye.x, kPathTolerance);
 }
+
+TEST_F(Clouds, RendersTheCloudInsideTheLetterbox)
+{
+    // A dark picture of small sprites: lower bounds than for the lit scenes, still zero when black or flat.
+    constexpr double kMinMean = 1.0;       // luminance levels
+    constexpr double kMinDeviation = 3.0;  // luminance levels
+    struct Shot
+    {
+        const char *name;
+        int t, showClock;
+    };
+    // The glowed and blurred cloud at two moments, the plain cloud, and the logo over it.
+    const Shot shots[] = {
+        {"cloud", 500, 30000}, {"turned", 12000, 41500}, {"late", 9000, 150000}, {"logo", 9000, 180000},
+    };
+    for (const Shot &s : shots) {
+        SCOPED_TRACE(s.name);
+        frame(s.t, s.showClock, 0, 1000);  // long enough for the logo's flash to fade within the frame
+        const SceneFrame::Stats stats = SceneFrame::measure();
+        EXPECT_GT(stats.mean, kMinMean);
+        EXPECT_GT(stats.deviation, kMinDeviation);
+        EXPECT_EQ(stats.letterboxMax, 0);
+    }
+}
