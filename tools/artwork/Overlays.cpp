@@ -46,23 +46,24 @@ void paintSpeck(CField &mask, CRandom &random, Point centre, float radius, float
     }
 }
 
-// A hair: a thin curve whose heading drifts, 40 to 220 px long.
+// A hair: a thin curve whose heading drifts gently (never into loops), 40 to 160 px long.
 void paintHair(CField &mask, CRandom &random, float alpha)
 {
-    constexpr float kStep = 1.5f;  // px per point
+    constexpr float kStep = 1.5f;      // px per point
+    constexpr float kMaxBend = 0.02f;  // radians per step
     Point p{random.uniform(0.0f, kFrameWidth), random.uniform(0.0f, kFrameHeight)};
     float heading = random.uniform(0.0f, kTurn);
-    float bend = random.uniform(-0.08f, 0.08f);  // radians per step
-    const int steps = static_cast<int>(random.uniform(40.0f, 220.0f) / kStep);
+    float bend = random.uniform(-kMaxBend, kMaxBend);
+    const int steps = static_cast<int>(random.uniform(40.0f, 160.0f) / kStep);
     std::vector<Point> points{p};
     for (int i = 0; i < steps; ++i) {
-        bend += random.uniform(-0.02f, 0.02f);
-        bend = std::clamp(bend, -0.12f, 0.12f);
+        bend += random.uniform(-0.004f, 0.004f);
+        bend = std::clamp(bend, -kMaxBend, kMaxBend);
         heading += bend;
         p = {p.x + std::cos(heading) * kStep, p.y + std::sin(heading) * kStep};
         points.push_back(p);
     }
-    paintStroke(mask, points, random.uniform(0.8f, 1.4f), alpha);
+    paintStroke(mask, points, random.uniform(0.7f, 1.1f), alpha);
 }
 
 // A scratch: a near-vertical line along the film's run, wobbling slightly and fading in and out.
@@ -133,15 +134,15 @@ CImage paintDirtLayer(const DirtRecipe &recipe)
 
 CImage paintGrain(unsigned seed)
 {
-    constexpr int kDots = 2600;
-    constexpr int kSoftDots = 40;
-    constexpr float kDarkShare = 0.55f;
+    constexpr int kDots = 1600;
+    constexpr int kSoftDots = 30;
+    constexpr float kDarkShare = 0.65f;  // light dots turn yellow under the layer's tint; keep them the fewer
     CRandom random(seed);
     CField dark(kFrameWidth, kFrameHeight), light(kFrameWidth, kFrameHeight);
     for (int i = 0; i < kDots; ++i) {
         CField &mask = random.chance(kDarkShare) ? dark : light;
         paintDisc(mask, {random.uniform(0.0f, kFrameWidth), random.uniform(0.0f, kFrameHeight)},
-                  random.uniform(0.35f, 1.1f), random.uniform(0.25f, 0.7f));
+                  random.uniform(0.35f, 1.1f), random.uniform(0.2f, 0.6f));
     }
     for (int i = 0; i < kSoftDots; ++i) {
         CField &mask = random.chance(kDarkShare) ? dark : light;
@@ -158,17 +159,39 @@ CImage paintGrain(unsigned seed)
 
 CImage paintDirt(const ArtFonts &)
 {
-    return paintDirtLayer({101, 26, 7, 2.2f, 0.25f, 0.55f, 2, 0.45f, 2, 0.14f, 0.2f, 0, 0.0f});
+    // Static over every frame at full strength: only a sprinkling.
+    DirtRecipe recipe{};
+    recipe.seed = 101;
+    recipe.darkSpecks = 26, recipe.lightSpecks = 7;
+    recipe.speckRadiusMax = 2.2f, recipe.speckAlphaMin = 0.25f, recipe.speckAlphaMax = 0.55f;
+    recipe.hairs = 2, recipe.hairAlpha = 0.35f;
+    recipe.scratches = 2, recipe.scratchAlpha = 0.14f, recipe.scratchLengthMin = 0.2f;
+    return paintDirtLayer(recipe);
 }
 
 CImage paintDirtGreen(const ArtFonts &)
 {
-    return paintDirtLayer({202, 60, 90, 3.5f, 0.5f, 1.0f, 4, 0.8f, 5, 0.8f, 0.5f, 8, 0.45f});
+    // Shown at 0.2 at most: marks can be strong here.
+    DirtRecipe recipe{};
+    recipe.seed = 202;
+    recipe.darkSpecks = 60, recipe.lightSpecks = 90;
+    recipe.speckRadiusMax = 3.5f, recipe.speckAlphaMin = 0.5f, recipe.speckAlphaMax = 1.0f;
+    recipe.hairs = 3, recipe.hairAlpha = 0.8f;
+    recipe.scratches = 3, recipe.scratchAlpha = 0.6f, recipe.scratchLengthMin = 0.4f;
+    recipe.stains = 8, recipe.stainAlpha = 0.45f;
+    return paintDirtLayer(recipe);
 }
 
 CImage paintDirtBlue(const ArtFonts &)
 {
-    return paintDirtLayer({303, 40, 140, 2.5f, 0.4f, 0.9f, 3, 0.8f, 11, 0.9f, 0.7f, 3, 0.35f});
+    DirtRecipe recipe{};
+    recipe.seed = 303;
+    recipe.darkSpecks = 40, recipe.lightSpecks = 140;
+    recipe.speckRadiusMax = 2.5f, recipe.speckAlphaMin = 0.4f, recipe.speckAlphaMax = 0.9f;
+    recipe.hairs = 2, recipe.hairAlpha = 0.8f;
+    recipe.scratches = 5, recipe.scratchAlpha = 0.7f, recipe.scratchLengthMin = 0.5f;
+    recipe.stains = 3, recipe.stainAlpha = 0.35f;
+    return paintDirtLayer(recipe);
 }
 
 CImage paintFrameVignette(const ArtFonts &)
