@@ -15,12 +15,14 @@ constexpr int kPaletteEntryBytes = 4;  // blue, green, red, reserved
 constexpr int kRowAlignment = 4;       // bytes
 constexpr int kPixelsPerMetre = 2835;  // 72 dpi
 
+// Appends v little-endian.
 void put16(std::vector<unsigned char> &out, std::uint16_t v)
 {
     out.push_back(v & 0xFF);
     out.push_back(v >> 8);
 }
 
+// Appends v little-endian.
 void put32(std::vector<unsigned char> &out, std::uint32_t v)
 {
     for (int shift = 0; shift < 32; shift += 8)

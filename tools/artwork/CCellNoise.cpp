@@ -11,6 +11,7 @@ namespace {
 constexpr float kJitter = 0.85f;  // how far a point may stray from its cell's centre, in cell widths
 constexpr int kReach = 2;         // cells searched on each side of the query's cell
 
+// v folded into 0..n-1.
 int wrap(int v, int n)
 {
     const int m = v % n;

@@ -7,6 +7,7 @@ namespace {
 
 constexpr int kBoxPasses = 3;  // three box blurs approximate a gaussian
 
+// v folded into 0..n-1.
 int wrap(int v, int n)
 {
     const int m = v % n;

@@ -15,6 +15,7 @@ float fade(float t)
     return t * t * t * (t * (t * 6.0f - 15.0f) + 10.0f);
 }
 
+// v folded into 0..n-1.
 int wrap(int v, int n)
 {
     const int m = v % n;

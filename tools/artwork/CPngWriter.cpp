@@ -10,6 +10,7 @@
 
 namespace {
 
+// PNG colour type of a layout.
 int colourType(PixelLayout layout)
 {
     switch (layout) {
@@ -20,6 +21,7 @@ int colourType(PixelLayout layout)
     }
 }
 
+// Bytes per pixel of a layout.
 int channels(PixelLayout layout)
 {
     switch (layout) {

@@ -32,6 +32,7 @@ Colour areaSample(const CImage &image, float x0, float y0, float scale)
     return a > 0 ? Colour{r / a, g / a, b / a, a / n} : Colour{0, 0, 0, 0};
 }
 
+// Draws one entry scaled into the tile whose top-left corner is (left, top).
 void placeTile(CImage &sheet, const SheetEntry &entry, int left, int top)
 {
     const CImage &image = *entry.image;

@@ -28,6 +28,7 @@ float lineDistance(float c, int step)
     return std::min(m, step - m);
 }
 
+// Coverage 0..1 of a line of the given half-width px at distance px from its centre.
 float core(float distance, float halfWidth)
 {
     return std::clamp(halfWidth + 0.5f - distance, 0.0f, 1.0f);

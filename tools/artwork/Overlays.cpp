@@ -106,6 +106,7 @@ void paintStain(CField &mask, CRandom &random, const CNoise &noise, float alpha)
         }
 }
 
+// A transparent frame holding the recipe's marks: dark ones and light ones.
 CImage paintDirtLayer(const DirtRecipe &recipe)
 {
     CRandom random(recipe.seed);
@@ -132,6 +133,7 @@ CImage paintDirtLayer(const DirtRecipe &recipe)
     return image;
 }
 
+// A transparent frame scattered with small dark and light grain dots.
 CImage paintGrain(unsigned seed)
 {
     constexpr int kDots = 1600;

@@ -5,6 +5,7 @@
 
 namespace {
 
+// Distance px from p to the segment from a to b.
 float distanceToSegment(Point p, Point a, Point b)
 {
     const float abx = b.x - a.x, aby = b.y - a.y;
@@ -15,6 +16,7 @@ float distanceToSegment(Point p, Point a, Point b)
     return std::sqrt(dx * dx + dy * dy);
 }
 
+// Sets the cell at (x, y) to at least value; cells outside the field are ignored.
 void raise(CField &field, int x, int y, float value)
 {
     if (x < 0 || y < 0 || x >= field.getWidth() || y >= field.getHeight())

@@ -13,7 +13,7 @@ constexpr int kFrameHeight = 512;          // px
 constexpr float kMaxInkHeight = 0.46f;     // of the frame's height
 constexpr float kShadowBlurPx = 7.0f;
 constexpr float kShadowOffsetPx = 5.0f;    // down and to the right
-constexpr float kShadowAlpha = 0.6f;
+constexpr float kShadowAlpha = 0.45f;
 constexpr float kOutlinePx = 3.0f;         // dark rim hugging the letters
 constexpr float kBarHeightPx = 6.0f;       // the accent bar under each word
 constexpr float kBarGapPx = 18.0f;         // between the ink and the bar
@@ -36,6 +36,7 @@ struct WordLayout
     float barShare;  // of the ink's width, from its left end
 };
 
+// One word on a transparent frame: white letters with slipped colour ghosts, an accent bar, a soft shadow.
 CImage paintWord(const ArtFonts &fonts, const WordLayout &word)
 {
     const CLettering &face = fonts.code;

@@ -41,6 +41,7 @@ bool writeArtwork(const Artwork &artwork, const CImage &image, const std::string
     return true;
 }
 
+// Paints every catalogue entry into folder; 0 on success.
 int writeAll(const std::string &folder, const ArtFonts &fonts)
 {
     for (const Artwork &artwork : artworkCatalog()) {
@@ -53,6 +54,7 @@ int writeAll(const std::string &folder, const ArtFonts &fonts)
     return 0;
 }
 
+// Paints every catalogue entry onto one contact sheet at path; 0 on success.
 int writeSheet(const std::string &path, const ArtFonts &fonts)
 {
     std::vector<CImage> images;
