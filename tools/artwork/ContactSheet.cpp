@@ -18,18 +18,21 @@ constexpr Colour kCheckerDark{0.40f, 0.40f, 0.42f, 1.0f};
 constexpr Colour kCheckerLight{0.55f, 0.55f, 0.57f, 1.0f};
 constexpr Colour kLabel{0.85f, 0.85f, 0.85f, 1.0f};
 
-// Average colour of the source area under one pixel of the reduced picture (premultiplied, then back).
+// Colour of the source area under one pixel of the reduced picture: the average (premultiplied, then back),
+// with alpha raised towards the area's strongest mark so specks and hairs stay visible when reduced.
 Colour areaSample(const CImage &image, float x0, float y0, float scale)
 {
+    constexpr float kMarkShare = 0.7f;  // of the strongest alpha kept at least
     const int steps = std::max(1, static_cast<int>(std::ceil(scale)));
-    float r = 0, g = 0, b = 0, a = 0;
+    float r = 0, g = 0, b = 0, a = 0, strongest = 0;
     for (int sy = 0; sy < steps; ++sy)
         for (int sx = 0; sx < steps; ++sx) {
             const Colour c = image.sample(x0 + (sx + 0.5f) * scale / steps - 0.5f, y0 + (sy + 0.5f) * scale / steps - 0.5f);
             r += c.r * c.a, g += c.g * c.a, b += c.b * c.a, a += c.a;
+            strongest = std::max(strongest, c.a);
         }
     const float n = static_cast<float>(steps * steps);
-    return a > 0 ? Colour{r / a, g / a, b / a, a / n} : Colour{0, 0, 0, 0};
+    return a > 0 ? Colour{r / a, g / a, b / a, std::max(a / n, kMarkShare * strongest)} : Colour{0, 0, 0, 0};
 }
 
 // Draws one entry scaled into the tile whose top-left corner is (left, top).
