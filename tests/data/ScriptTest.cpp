@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -10,6 +9,7 @@
 #include "demo/CEffectNode.h"
 #include "demo/CTrack.h"
 #include "scene/CScene.h"
+#include "scenes/ShowScenes.h"
 #include "support/GLContext.h"
 
 namespace {
@@ -26,15 +26,11 @@ struct Node
     int length() const { return stop - start; }
 };
 
-// The script's nodes, read by the program's own reader into a timeline with the five names registered.
+// The script's nodes, read by the program's own reader into a timeline holding the show's own scenes.
 std::vector<std::vector<Node>> loadShowScript(std::vector<std::string> *trackNames)
 {
-    static std::vector<std::unique_ptr<CScene>> scenes;  // the timeline does not own them
     CDemo demo;
-    for (const char *name : kSceneNames) {
-        scenes.push_back(std::make_unique<CScene>());
-        demo.addScene(name, scenes.back().get());
-    }
+    registerShowScenes(&demo);  // like the program, the scenes live on to the end of the process
     demo.loadScript(ShowFiles::kScript);
     std::vector<std::vector<Node>> tracks;
     for (const CTrack *track : demo.getTracks()) {
