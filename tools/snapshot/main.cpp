@@ -167,6 +167,7 @@ int main(int argc, char *argv[])
         }
         if (saveWindow(shot.path)) {
             std::printf("%d ms: %s\n", now, shot.path.c_str());
+            std::fflush(stdout);  // progress shows while the next shot renders
         } else {
             std::fprintf(stderr, "snapshot: cannot write \"%s\"\n", shot.path.c_str());
             status = 1;
