@@ -78,7 +78,7 @@ void CDemo::frame(int deltaMs)
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glEnable(GL_TEXTURE_2D);
     glBindTexture(GL_TEXTURE_2D, engine->getTrailTexture());
-    glCopyTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, 0, kRenderOffsetY, kRenderWidth, kRenderHeight, 0);
+    CEngine::copyRenderArea();
 
     for (CTrack *track : tracks)
         if (CEffectNode *node = track->activeNodeAt(time))

@@ -1,7 +1,6 @@
 #include "engine/CEngine.h"
 
 #include <cmath>
-#include <vector>
 
 #include "demo/CMusic.h"
 #include "engine/CTextureManager.h"
@@ -18,19 +17,6 @@ constexpr double kSkyRadius = 700.0;       // world units
 constexpr int kSkySlices = 45;
 constexpr int kSkyStacks = 45;
 constexpr double kSkySwing = 720.0;        // degrees, amplitude of each sky rotation
-
-// A linear-filtered RGBA texture of w x h, black.
-GLuint createBlackTexture(int w, int h)
-{
-    std::vector<unsigned char> zeros(static_cast<size_t>(w) * h * 3, 0);
-    GLuint name = 0;
-    glGenTextures(1, &name);
-    glBindTexture(GL_TEXTURE_2D, name);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, w, h, 0, GL_RGB, GL_UNSIGNED_BYTE, zeros.data());
-    return name;
-}
 
 }  // namespace
 
@@ -57,8 +43,10 @@ CEngine::CEngine()
       quadric(gluNewQuadric())
 {
     gluQuadricNormals(quadric, GLU_SMOOTH);
-    sceneTexture = createBlackTexture(kRenderWidth, kRenderHeight);
-    trailTexture = createBlackTexture(kRenderWidth, kRenderHeight);
+    glGenTextures(1, &sceneTexture);
+    defineBlackTexture(sceneTexture, kRenderWidth, kRenderHeight);
+    glGenTextures(1, &trailTexture);
+    defineBlackTexture(trailTexture, kRenderWidth, kRenderHeight);
 }
 
 bool CEngine::initGL(int w, int h, int offsetY)

@@ -70,11 +70,21 @@ public:
     // Adds the frame onto itself count times at the given alpha.
     void addFrameRepeated(int count, float alpha);
 
+    // Copies the letterboxed render area of the frame buffer into the bound texture.
+    static void copyRenderArea();
+
     CTextureManager *textureManager;  // owned; the texture cache
     CMusic *music;                    // owned; the soundtrack and its spectrum
 
 private:
     CEngine();
+
+    // Defines level 0 of texture name as a linear-filtered black RGBA image of w x h px.
+    static void defineBlackTexture(GLuint name, int w, int h);
+    // Shared start of the additive passes: the frame copied, overlay space, blending (one, src alpha).
+    void beginAdditivePass();
+    // Shared end of the additive passes: back to the 3D state they promise.
+    void endAdditivePass();
 
     GLuint copyTexture;   // 1024x512 work texture of the passes
     GLuint glowTexture;   // 512x512 work texture of the glow

@@ -14,8 +14,15 @@ constexpr int kGlowTaps = 5;                 // stretched taps added after the f
 constexpr float kGlowTapInset = 0.01f;       // texture-coordinate inset per tap
 constexpr int kGlowRepeats = 10;             // times the finished glow is added to the frame
 
-// Defines level 0 of an existing texture name as a linear-filtered black RGBA image of w x h px.
-void defineBlackTexture(GLuint name, int w, int h)
+// Copies the glow's scratch square at the window's lower-left corner into the bound texture.
+void copyGlowSquare()
+{
+    glCopyTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, 0, 0, kGlowSize, kGlowSize, 0);
+}
+
+}  // namespace
+
+void CEngine::defineBlackTexture(GLuint name, int w, int h)
 {
     std::vector<unsigned char> zeros(static_cast<size_t>(w) * h * 3, 0);
     glBindTexture(GL_TEXTURE_2D, name);
@@ -24,19 +31,31 @@ void defineBlackTexture(GLuint name, int w, int h)
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, w, h, 0, GL_RGB, GL_UNSIGNED_BYTE, zeros.data());
 }
 
-// Copies the letterboxed render area into the bound texture.
-void copyRenderArea()
+void CEngine::copyRenderArea()
 {
     glCopyTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, 0, kRenderOffsetY, kRenderWidth, kRenderHeight, 0);
 }
 
-// Copies the glow's scratch square at the window's lower-left corner into the bound texture.
-void copyGlowSquare()
+void CEngine::beginAdditivePass()
 {
-    glCopyTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, 0, 0, kGlowSize, kGlowSize, 0);
+    glEnable(GL_TEXTURE_2D);
+    glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_TEXTURE_GEN_S);
+    glDisable(GL_TEXTURE_GEN_T);
+    glBindTexture(GL_TEXTURE_2D, copyTexture);
+    copyRenderArea();
+    beginOverlay(0, 0);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE);
 }
 
-}  // namespace
+void CEngine::endAdditivePass()
+{
+    endOverlay();
+    glDisable(GL_TEXTURE_2D);
+    glEnable(GL_DEPTH_TEST);
+}
 
 void CEngine::createRenderTargets()
 {
@@ -52,16 +71,7 @@ void CEngine::createRenderTargets()
 
 void CEngine::radialBlur()
 {
-    glEnable(GL_TEXTURE_2D);
-    glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
-    glDisable(GL_DEPTH_TEST);
-    glDisable(GL_TEXTURE_GEN_S);
-    glDisable(GL_TEXTURE_GEN_T);
-    glBindTexture(GL_TEXTURE_2D, copyTexture);
-    copyRenderArea();
-    beginOverlay(0, 0);
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+    beginAdditivePass();
     float uv = 0.0f;
     float alpha = kRadialAlphaStart;
     for (int i = 0; i < kRadialLayers; ++i) {
@@ -70,9 +80,7 @@ void CEngine::radialBlur()
         uv += kRadialInsetStep;
         alpha -= kRadialAlphaStep;
     }
-    endOverlay();
-    glDisable(GL_TEXTURE_2D);
-    glEnable(GL_DEPTH_TEST);
+    endAdditivePass();
 }
 
 void CEngine::glow()
@@ -128,28 +136,15 @@ void CEngine::glow()
     glBindTexture(GL_TEXTURE_2D, copyTexture);
     drawScreenQuad(0.0f, 0.0f, kRenderWidth, kRenderHeight, 0, 0);
 
-    endOverlay();
-    glDisable(GL_TEXTURE_2D);
-    glEnable(GL_DEPTH_TEST);
+    endAdditivePass();
 }
 
 void CEngine::addFrameRepeated(int count, float alpha)
 {
-    glEnable(GL_TEXTURE_2D);
-    glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
-    glDisable(GL_DEPTH_TEST);
-    glDisable(GL_TEXTURE_GEN_S);
-    glDisable(GL_TEXTURE_GEN_T);
-    glBindTexture(GL_TEXTURE_2D, copyTexture);
-    copyRenderArea();
-    beginOverlay(0, 0);
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+    beginAdditivePass();
     for (int i = 0; i < count; ++i) {
         glColor4f(1.0f, 1.0f, 1.0f, alpha);
         drawScreenQuad(0.0f, 0.0f, kRenderWidth, kRenderHeight, 0, 0);
     }
-    endOverlay();
-    glDisable(GL_TEXTURE_2D);
-    glEnable(GL_DEPTH_TEST);
+    endAdditivePass();
 }

@@ -20,12 +20,6 @@ constexpr float kLetterFullScale = 0.8f;
 constexpr float kLetterTurn = 90.0f;        // degrees of tilt at scale 0, less kLetterRest
 constexpr float kLetterRest = 13.0f;        // degrees
 
-// Copies the render area of the frame buffer into the bound texture.
-void copyRenderArea()
-{
-    glCopyTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, 0, kRenderOffsetY, kRenderWidth, kRenderHeight, 0);
-}
-
 }  // namespace
 
 CScene::CScene()
@@ -71,7 +65,7 @@ void CScene::renderFrame()
     glEnable(GL_TEXTURE_2D);
     glEnable(GL_BLEND);
     glBindTexture(GL_TEXTURE_2D, engine->getSceneTexture());
-    copyRenderArea();
+    CEngine::copyRenderArea();
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glColor4f(1.0f, 1.0f, 1.0f, kTrailAlpha);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE);
@@ -79,7 +73,7 @@ void CScene::renderFrame()
     engine->drawTexturedRect(0, 0, kRenderWidth, kRenderHeight, engine->getSceneTexture());
     glEnable(GL_TEXTURE_2D);
     glBindTexture(GL_TEXTURE_2D, engine->getTrailTexture());
-    copyRenderArea();
+    CEngine::copyRenderArea();
 }
 
 void CScene::drawWhiteQuad(float alpha)

@@ -82,12 +82,6 @@ constexpr Credit kCredits[] = {
     {"called \"zorv\"", 32000, 5000, 0.0f, -3.5f},
 };
 
-// Copies the letterboxed render area into the bound texture.
-void copyRenderArea()
-{
-    glCopyTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, 0, kRenderOffsetY, kRenderWidth, kRenderHeight, 0);
-}
-
 // Resets every vertex of field to its place on flat ground.
 void flattenField(CLandscape::HeightField &field)
 {
@@ -233,7 +227,7 @@ void CLandscape::draw()
     engine->glow();
     glEnable(GL_DEPTH_TEST);
     glBindTexture(GL_TEXTURE_2D, textLayerTexture);
-    copyRenderArea();
+    CEngine::copyRenderArea();
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
     glLoadIdentity();
