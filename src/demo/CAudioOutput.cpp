@@ -49,7 +49,7 @@ bool openDevice(void (*callback)(void *, Uint8 *, int), void *user)
     wanted.samples = kDeviceFrames;
     wanted.callback = callback;
     wanted.userdata = user;
-    // A null obtained spec makes SDL convert to whatever the hardware wants.
+    // With no "obtained" format SDL converts to whatever the hardware wants.
     return SDL_OpenAudio(&wanted, nullptr) == 0;
 }
 

@@ -161,10 +161,7 @@ TEST(CFlyby, DrawsALitPictureInsideTheLetterbox)
     auto scene = std::make_unique<CFlyby>();
     // Plain boards, then the ice boards after the flash at 16000.
     for (int localMs : {1000, 9000, 18000}) {
-        // 400 ms of engine clock per frame: a flash fired on the way is over.
-        for (int before : {1000, 500, 0})
-            SceneFrame::render(scene.get(), localMs - before, localMs - before, 400);
-        const SceneFrame::Stats stats = SceneFrame::measure();
+        const SceneFrame::Stats stats = SceneFrame::settleAndMeasure(scene.get(), localMs, localMs);
         EXPECT_GT(stats.mean, 10.0) << "black at " << localMs;
         EXPECT_GT(stats.deviation, 10.0) << "flat at " << localMs;
         EXPECT_EQ(stats.letterboxMax, 0) << "letterbox not black at " << localMs;

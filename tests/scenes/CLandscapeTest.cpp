@@ -191,10 +191,7 @@ TEST(CLandscape, DrawsALitPictureInsideTheLetterbox)
     auto scene = std::make_unique<CLandscape>();
     // A quiet moment, credits on screen ("plenk"), after the second cut with two lines of credits.
     for (int localMs : {2000, 9500, 18000}) {
-        // 400 ms of engine clock per frame: a flash fired on the way is over, letters grow in.
-        for (int before : {1000, 500, 0})
-            SceneFrame::render(scene.get(), localMs - before, localMs - before, 400);
-        const SceneFrame::Stats stats = SceneFrame::measure();
+        const SceneFrame::Stats stats = SceneFrame::settleAndMeasure(scene.get(), localMs, localMs);
         EXPECT_GT(stats.mean, 10.0) << "black at " << localMs;
         EXPECT_GT(stats.deviation, 10.0) << "flat at " << localMs;
         EXPECT_EQ(stats.letterboxMax, 0) << "letterbox not black at " << localMs;

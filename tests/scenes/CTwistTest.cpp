@@ -93,10 +93,7 @@ TEST(CTwist, DrawsALitPictureInsideTheLetterbox)
         {"figure and the last credits", 46000, 46000, 10.0},
     };
     for (const Case &c : cases) {
-        // 400 ms of engine clock per frame: a flash fired on the way is over, letters grow in.
-        for (int before : {1000, 500, 0})
-            SceneFrame::render(scene.get(), c.localMs - before, c.timelineMs - before, 400);
-        const SceneFrame::Stats stats = SceneFrame::measure();
+        const SceneFrame::Stats stats = SceneFrame::settleAndMeasure(scene.get(), c.localMs, c.timelineMs);
         EXPECT_GT(stats.mean, c.minMean) << "black: " << c.what;
         EXPECT_GT(stats.deviation, 10.0) << "flat: " << c.what;
         EXPECT_EQ(stats.letterboxMax, 0) << "letterbox not black: " << c.what;

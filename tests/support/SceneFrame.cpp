@@ -53,4 +53,12 @@ Stats measure()
     return stats;
 }
 
+Stats settleAndMeasure(CScene *scene, int localMs, int timelineMs)
+{
+    constexpr int kSettleStepMs = 400;  // engine clock per frame
+    for (int before : {1000, 500, 0})
+        render(scene, localMs - before, timelineMs - before, kSettleStepMs);
+    return measure();
+}
+
 }  // namespace SceneFrame

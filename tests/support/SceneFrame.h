@@ -18,4 +18,8 @@ struct Stats
 };
 Stats measure();
 
+// Draws scene at three moments 500 ms apart ending at (localMs, timelineMs), 400 ms of engine clock
+// each, so a flash fired on the way is over and letters have grown in; then measures the window.
+Stats settleAndMeasure(CScene *scene, int localMs, int timelineMs);
+
 }  // namespace SceneFrame
