@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "capture/Capture.h"
 #include "demo/CDemo.h"
 #include "demo/CMusic.h"
 #include "demo/CommandLine.h"
@@ -10,7 +11,6 @@
 
 namespace {
 
-constexpr int kShowLength = 184000;  // ms of engine clock after which the show ends
 constexpr int kSeekStep = 5000;      // ms per x / z press
 constexpr const char *kMusicPath = "data/music/nylat.mp3";
 constexpr const char *kScriptPath = "data/script.xml";
@@ -24,6 +24,8 @@ int main(int argc, char *argv[])
         return 1;
     }
     const CommandLine options = CommandLine::parse(argc, argv);
+    if (options.isCapture())
+        return runCapture(options);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     Uint32 flags = SDL_HWSURFACE | SDL_OPENGL | SDL_ASYNCBLIT;
     if (options.fullscreen)

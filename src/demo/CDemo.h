@@ -9,6 +9,7 @@ class CScene;
 class CTrack;
 
 constexpr int kDotsLayers = 3;
+constexpr int kShowLength = 184000;  // ms of engine clock after which the show ends
 
 // The director: registry of named scenes, tracks of effect nodes, the timeline clock, overlays.
 class CDemo

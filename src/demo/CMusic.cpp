@@ -26,6 +26,7 @@ int64_t msToFrame(int ms)
 
 CMusic::CMusic()
     : levels(), beatIndex(0), beatInterval(kBeatInterval), nextBeat(kBeatInterval), beatNow(false),
+      timelineHeard(false), timelineFrame(0),
       track(new CDecodedTrack()), output(new CAudioOutput()), heard(), spectrum()
 {
 }
@@ -58,11 +59,19 @@ void CMusic::stop()
 
 int CMusic::getPosition()
 {
+    if (timelineHeard)
+        return static_cast<int>(timelineFrame * 1000 / kOutputRate);
     return static_cast<int>(output->getHeardFrame() * 1000 / kOutputRate);
+}
+
+void CMusic::followTimeline()
+{
+    timelineHeard = true;
 }
 
 void CMusic::update(int timelineMs)
 {
+    timelineFrame = msToFrame(timelineMs);
     beatNow = false;
     if (timelineMs > nextBeat) {
         nextBeat += beatInterval;
@@ -84,7 +93,10 @@ float CMusic::getBand(int band)
 
 const float *CMusic::getSpectrum()
 {
-    output->copyHeard(heard, CSpectrum::kWindow);
+    if (timelineHeard)
+        track->mixMono(timelineFrame, CSpectrum::kWindow, heard);
+    else
+        output->copyHeard(heard, CSpectrum::kWindow);
     analyser.analyse(heard, spectrum);
     return spectrum;
 }

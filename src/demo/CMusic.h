@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 
 #include "demo/CSpectrum.h"
@@ -31,6 +32,9 @@ public:
     void stop();
     // ms of the track being heard now.
     int getPosition();
+    // From now on the heard position is the timeline time given to update, not the device's clock:
+    // an offline render takes the spectrum of the decoded track exactly where each frame stands.
+    void followTimeline();
 
     // Beat clock step, once per frame with the timeline time in ms.
     void update(int timelineMs);
@@ -52,6 +56,8 @@ private:
     int beatInterval;          // ms
     int nextBeat;              // ms of timeline time when the next beat is due
     bool beatNow;              // a beat fell in the current frame
+    bool timelineHeard;        // followTimeline was called
+    int64_t timelineFrame;     // frames at the output rate; the heard position while timelineHeard
     std::unique_ptr<CDecodedTrack> track;    // declared first so the device closes before it goes
     std::unique_ptr<CAudioOutput> output;
     CSpectrum analyser;

@@ -1,11 +1,24 @@
 #pragma once
 
-// The show's two switches.
+#include <string>
+#include <vector>
+
+constexpr int kDefaultCaptureFps = 60;  // frames per second of show time in a capture
+
+// The show's switches: the two of a live run and those of an offline capture.
 struct CommandLine
 {
     bool fullscreen = true;  // false once "--no-fullscreen" was seen
     int startTime = 0;       // ms, where the music starts; 0 when "--time" has no value
 
+    std::string captureFile;        // "--capture FILE": render the show into this video
+    std::string captureFramesDir;   // "--capture-frames DIR": render still frames into this folder
+    std::vector<int> atTimes;       // ms of timeline time, "--at MS[,MS...]", in the order given
+    int fps = kDefaultCaptureFps;   // "--fps N", frames per second of a capture (atoi; checked by the capture)
+    int lengthMs = -1;              // "--length MS", ms of show to capture; -1: the whole show
+
     // Reads every argument (argv[0] included); unknown ones are ignored.
     static CommandLine parse(int argc, const char *const argv[]);
+    // True when a capture switch asks for an offline render instead of the live show.
+    bool isCapture() const { return !captureFile.empty() || !captureFramesDir.empty(); }
 };

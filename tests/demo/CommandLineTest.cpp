@@ -25,5 +25,41 @@ TEST(CommandLine, SwitchesTable)
             line += std::string(a) + " ";
         EXPECT_EQ(options.fullscreen, c.fullscreen) << line;
         EXPECT_EQ(options.startTime, c.startTime) << line;
+        EXPECT_FALSE(options.isCapture()) << line;  // the live switches never start a capture
+    }
+}
+
+TEST(CommandLine, CaptureSwitchesTable)
+{
+    struct Case
+    {
+        std::vector<const char *> args;
+        std::string file, dir;
+        std::vector<int> at;
+        int fps, lengthMs;
+        bool capture;
+    } cases[] = {
+        {{"zorv"}, "", "", {}, 60, -1, false},
+        {{"zorv", "--capture", "show.mp4"}, "show.mp4", "", {}, 60, -1, true},
+        {{"zorv", "--capture", "a b;rm -rf x.mp4", "--fps", "30"}, "a b;rm -rf x.mp4", "", {}, 30, -1, true},
+        {{"zorv", "--capture"}, "", "", {}, 60, -1, false},               // no value: no capture
+        {{"zorv", "--capture-frames", "out", "--at", "0,4000,183999"}, "", "out", {0, 4000, 183999}, 60, -1, true},
+        {{"zorv", "--at", "5,,x,7,"}, "", "", {5, 0, 7}, 60, -1, false},  // empty items skipped, atoi of the rest
+        {{"zorv", "--capture", "s.mp4", "--length", "2000", "--fps", "abc"}, "s.mp4", "", {}, 0, 2000, true},
+        {{"zorv", "--Capture", "s.mp4", "--capture=s.mp4", "--FPS", "5"}, "", "", {}, 60, -1, false},
+        {{"zorv", "--capture", "--no-fullscreen"}, "--no-fullscreen", "", {}, 60, -1, true},
+        {{"zorv", "--fps", "25", "--fps", "50", "--at", "1", "--at", "2"}, "", "", {2}, 50, -1, false},
+    };
+    for (const Case &c : cases) {
+        CommandLine options = CommandLine::parse(static_cast<int>(c.args.size()), c.args.data());
+        std::string line;
+        for (const char *a : c.args)
+            line += std::string(a) + " ";
+        EXPECT_EQ(options.captureFile, c.file) << line;
+        EXPECT_EQ(options.captureFramesDir, c.dir) << line;
+        EXPECT_EQ(options.atTimes, c.at) << line;
+        EXPECT_EQ(options.fps, c.fps) << line;
+        EXPECT_EQ(options.lengthMs, c.lengthMs) << line;
+        EXPECT_EQ(options.isCapture(), c.capture) << line;
     }
 }

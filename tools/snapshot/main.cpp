@@ -9,7 +9,6 @@
 // soundtrack is opened and moved to the timeline time before every frame, so the scenes' spectrum
 // bands follow it; without it they read silence.
 #include <SDL/SDL.h>
-#include <png.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -18,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "capture/PngFile.h"
 #include "demo/CDemo.h"
 #include "demo/CMusic.h"
 #include "engine/CEngine.h"
@@ -39,30 +39,14 @@ struct Shot
 // Writes the whole window (read from the back buffer) as an RGB PNG; false on failure.
 bool saveWindow(const std::string &path)
 {
-    std::vector<unsigned char> rgb(static_cast<size_t>(kWindowWidth) * kWindowHeight * 3);
+    constexpr size_t kRowBytes = static_cast<size_t>(kWindowWidth) * 3;
+    std::vector<unsigned char> bottomUp(kRowBytes * kWindowHeight), topDown(bottomUp.size());
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadBuffer(GL_BACK);
-    glReadPixels(0, 0, kWindowWidth, kWindowHeight, GL_RGB, GL_UNSIGNED_BYTE, rgb.data());
-
-    FILE *file = std::fopen(path.c_str(), "wb");
-    if (!file)
-        return false;
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png ? png_create_info_struct(png) : nullptr;
-    if (!info || setjmp(png_jmpbuf(png))) {
-        png_destroy_write_struct(&png, info ? &info : nullptr);
-        std::fclose(file);
-        return false;
-    }
-    png_init_io(png, file);
-    png_set_IHDR(png, info, kWindowWidth, kWindowHeight, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
-                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    png_write_info(png, info);
-    for (int row = kWindowHeight - 1; row >= 0; --row)  // GL rows run bottom-up
-        png_write_row(png, &rgb[static_cast<size_t>(row) * kWindowWidth * 3]);
-    png_write_end(png, info);
-    png_destroy_write_struct(&png, &info);
-    return std::fclose(file) == 0;
+    glReadPixels(0, 0, kWindowWidth, kWindowHeight, GL_RGB, GL_UNSIGNED_BYTE, bottomUp.data());
+    for (int row = 0; row < kWindowHeight; ++row)  // GL rows run bottom-up
+        std::copy_n(&bottomUp[(kWindowHeight - 1 - row) * kRowBytes], kRowBytes, &topDown[row * kRowBytes]);
+    return writeRgbPng(path, kWindowWidth, kWindowHeight, topDown.data());
 }
 
 int usage()

@@ -1,0 +1,93 @@
+#include "capture/COfflineShow.h"
+
+#include <SDL/SDL.h>
+
+#include <cstdio>
+#include <cstring>
+
+#include "capture/CProgressBar.h"
+#include "demo/CDemo.h"
+#include "demo/CMusic.h"
+#include "engine/CEngine.h"
+#include "scenes/ShowScenes.h"
+
+namespace {
+
+constexpr const char *kMusicPath = "data/music/nylat.mp3";
+constexpr int kRowBytes = kRenderWidth * 3;  // bytes per RGB row of the render area
+
+}  // namespace
+
+bool COfflineShow::openWindow(const char *program)
+{
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    if (!SDL_SetVideoMode(kWindowWidth, kWindowHeight, 0, SDL_OPENGL)) {
+        std::fprintf(stderr, "%s: cannot open a %dx%d OpenGL window (%s); without a display run it under xvfb-run\n",
+                     program, kWindowWidth, kWindowHeight, SDL_GetError());
+        return false;
+    }
+    SDL_WM_SetCaption(program, program);
+    return true;
+}
+
+COfflineShow::COfflineShow(int fps, const char *scriptPath)
+    : fps(fps), previous(0), framesDrawn(0), progress(nullptr), gridFrame(0), engine(CEngine::instance()), demo(nullptr),
+      bottomUp(static_cast<size_t>(kRowBytes) * kRenderHeight)
+{
+    engine->initGL(kRenderWidth, kRenderHeight, kRenderOffsetY);
+    demo = new CDemo();
+    engine->music->open(kMusicPath);
+    engine->music->followTimeline();
+    registerShowScenes(demo);
+    if (scriptPath && *scriptPath)
+        demo->loadScript(scriptPath);
+}
+
+void COfflineShow::renderAt(int ms)
+{
+    const int delta = ms > previous ? ms - previous : 0;
+    previous += delta;
+    engine->setTime(previous);
+    engine->updateFrameFactor();
+    demo->frame(delta);
+    if (progress)
+        progress->update(++framesDrawn);
+}
+
+void COfflineShow::renderUpTo(int ms)
+{
+    while (frameTime(gridFrame, fps) < ms) {
+        const int due = frameTime(gridFrame++, fps);
+        if (due < previous)
+            continue;
+        renderAt(due);
+        present();
+    }
+    renderAt(ms);
+    if (frameTime(gridFrame, fps) == ms)
+        ++gridFrame;
+}
+
+void COfflineShow::readRenderArea(unsigned char *rgb)
+{
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadBuffer(GL_BACK);
+    glReadPixels(0, kRenderOffsetY, kRenderWidth, kRenderHeight, GL_RGB, GL_UNSIGNED_BYTE, bottomUp.data());
+    for (int row = 0; row < kRenderHeight; ++row)  // GL rows run bottom-up, video and PNG rows top-down
+        std::memcpy(rgb + static_cast<size_t>(row) * kRowBytes,
+                    bottomUp.data() + static_cast<size_t>(kRenderHeight - 1 - row) * kRowBytes, kRowBytes);
+}
+
+void COfflineShow::present()
+{
+    SDL_GL_SwapBuffers();
+    SDL_PumpEvents();
+}
+
+void COfflineShow::seekTimeline(int ms)
+{
+    demo->seek(ms - demo->getTime());
+    previous = demo->getTime();
+    engine->setTime(previous);
+    engine->updateFrameFactor();  // the jump itself is no elapsed time
+}

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <vector>
+
+class CDemo;
+class CProgressBar;
+class CEngine;
+
+// The whole show built for rendering without real-time waiting: both clocks are set per frame by the
+// caller, the music is decoded but not played, and its spectrum is read at each frame's timeline time.
+class COfflineShow
+{
+public:
+    // Opens the non-fullscreen 1024x768 OpenGL window an offline render draws in (SDL video is up);
+    // prints why on stderr and returns false when it cannot.
+    static bool openWindow(const char *program);
+    // ms of timeline time of frame k at fps frames per second.
+    static int frameTime(long long k, int fps) { return static_cast<int>(k * 1000 / fps); }
+
+    // Builds engine, timeline, decoded music and scenes and reads the script; needs a current GL context.
+    // With an empty scriptPath the timeline stays empty (the frame every scene draws on top of).
+    COfflineShow(int fps, const char *scriptPath);
+
+    // Draws one frame at ms (not before the previous one): engine and timeline clock ms, delta the step.
+    void renderAt(int ms);
+    // Draws the frames of the fps grid before ms that are still due, then the frame at ms.
+    void renderUpTo(int ms);
+    // Reads the finished frame's render area as top-down RGB, kRenderWidth x kRenderHeight x 3 bytes.
+    void readRenderArea(unsigned char *rgb);
+    // Shows the finished frame (buffer swap) and lets the window system's events pass.
+    void present();
+    // Moves timeline and engine clock to ms without drawing; later frames continue from there.
+    void seekTimeline(int ms);
+
+    // Reports every frame drawn from now on to progress (nullptr: none).
+    void setProgress(CProgressBar *progress) { this->progress = progress; }
+
+    int getTime() const { return previous; }  // ms of the last frame drawn
+    CDemo *getDemo() const { return demo; }
+
+private:
+    int fps;
+    int previous;                        // ms of engine and timeline clock of the last frame
+    int framesDrawn;
+    CProgressBar *progress;              // not owned, may be nullptr
+    long long gridFrame;                 // next frame of the fps grid due in renderUpTo
+    CEngine *engine;
+    CDemo *demo;                         // lives until the process ends, as in a live run
+    std::vector<unsigned char> bottomUp; // one render area as GL reads it, bottom row first
+};

@@ -1,0 +1,176 @@
+#include "capture/CVideoEncoder.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+extern char **environ;
+
+namespace {
+
+constexpr const char *kEncoder = "ffmpeg";
+constexpr const char *kQuality = "18";       // x264 constant rate factor: visually lossless for this show
+constexpr const char *kPreset = "veryfast";  // x264 speed; the renderer is the slow side anyway
+constexpr const char *kAudioBitrate = "192k";
+
+// Folder part of path with its trailing slash, or "./" for a bare name.
+std::string folderOf(const std::string &path)
+{
+    const size_t slash = path.rfind('/');
+    return slash == std::string::npos ? "./" : path.substr(0, slash + 1);
+}
+
+std::string fileOf(const std::string &path)
+{
+    const size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+}  // namespace
+
+CVideoEncoder::CVideoEncoder() : frameBytes(0), child(-1), input(-1) {}
+
+CVideoEncoder::~CVideoEncoder()
+{
+    if (child > 0 || !temporary.empty())
+        abort();
+}
+
+bool CVideoEncoder::open(const std::string &path, int width, int height, int fps, int frameCount,
+                         const std::string &audioPath)
+{
+    target = path;
+    frameBytes = static_cast<size_t>(width) * height * 3;
+    struct stat info;
+    if (path.empty() || path.back() == '/' || (stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode))) {
+        error = "cannot write \"" + path + "\": it is a folder";
+        return false;
+    }
+    // Same folder (so the final rename stays on one file system), hidden, extension kept for ffmpeg.
+    const std::string candidate = folderOf(path) + ".partial-" + std::to_string(getpid()) + "-" + fileOf(path);
+    const int probe = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (probe < 0) {
+        error = "cannot write \"" + path + "\": " + std::strerror(errno);
+        return false;
+    }
+    ::close(probe);
+    temporary = candidate;
+
+    char size[32], rate[16], seconds[32];
+    std::snprintf(size, sizeof size, "%dx%d", width, height);
+    std::snprintf(rate, sizeof rate, "%d", fps);
+    const long long micros = static_cast<long long>(frameCount) * 1000000 / fps;
+    std::snprintf(seconds, sizeof seconds, "%lld.%06lld", micros / 1000000, micros % 1000000);
+    const std::string audioInput = "file:" + audioPath;
+    const std::string output = "file:" + temporary;  // "file:" so no part of the name reads as a protocol
+    std::vector<const char *> args = {kEncoder, "-hide_banner", "-loglevel", "error", "-nostdin", "-y",
+                                      "-f", "rawvideo", "-pixel_format", "rgb24", "-video_size", size,
+                                      "-framerate", rate, "-i", "pipe:0"};
+    if (!audioPath.empty())
+        args.insert(args.end(), {"-i", audioInput.c_str(), "-map", "0:v:0", "-map", "1:a:0",
+                                 "-c:a", "aac", "-b:a", kAudioBitrate});
+    args.insert(args.end(), {"-c:v", "libx264", "-preset", kPreset, "-crf", kQuality, "-pix_fmt", "yuv420p",
+                             "-t", seconds, "-fflags", "+bitexact", "-movflags", "+faststart",
+                             output.c_str(), nullptr});
+
+    int pipeEnds[2];
+    if (pipe2(pipeEnds, O_CLOEXEC) != 0) {
+        error = std::string("cannot start ffmpeg: ") + std::strerror(errno);
+        abort();
+        return false;
+    }
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, pipeEnds[0], STDIN_FILENO);
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    sigset_t defaults;
+    sigemptyset(&defaults);
+    sigaddset(&defaults, SIGPIPE);  // the capture ignores it; ffmpeg gets the usual behaviour back
+    posix_spawnattr_setsigdefault(&attributes, &defaults);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
+    const int spawned = posix_spawnp(&child, kEncoder, &actions, &attributes,
+                                     const_cast<char *const *>(args.data()), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    posix_spawnattr_destroy(&attributes);
+    ::close(pipeEnds[0]);
+    input = pipeEnds[1];
+    if (spawned != 0) {
+        child = -1;
+        error = spawned == ENOENT ? "ffmpeg not found on PATH; install the Debian package \"ffmpeg\""
+                                  : std::string("cannot start ffmpeg: ") + std::strerror(spawned);
+        abort();
+        return false;
+    }
+    return true;
+}
+
+bool CVideoEncoder::writeFrame(const unsigned char *rgb)
+{
+    size_t done = 0;
+    while (input >= 0 && done < frameBytes) {
+        const ssize_t written = ::write(input, rgb + done, frameBytes - done);
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0) {
+            error = "ffmpeg stopped taking frames";
+            return false;
+        }
+        done += static_cast<size_t>(written);
+    }
+    return input >= 0;
+}
+
+bool CVideoEncoder::finish()
+{
+    if (input >= 0)
+        ::close(input);
+    input = -1;
+    if (!reap()) {
+        if (error.empty())
+            error = "ffmpeg failed; nothing written to \"" + target + "\"";
+        abort();
+        return false;
+    }
+    if (std::rename(temporary.c_str(), target.c_str()) != 0) {
+        error = "cannot write \"" + target + "\": " + std::strerror(errno);
+        abort();
+        return false;
+    }
+    temporary.clear();
+    return true;
+}
+
+void CVideoEncoder::abort()
+{
+    if (input >= 0)
+        ::close(input);
+    input = -1;
+    if (child > 0)
+        kill(child, SIGTERM);
+    reap();
+    if (!temporary.empty())
+        std::remove(temporary.c_str());
+    temporary.clear();
+}
+
+bool CVideoEncoder::reap()
+{
+    if (child <= 0)
+        return false;
+    int status = 0;
+    pid_t waited;
+    do
+        waited = waitpid(child, &status, 0);
+    while (waited < 0 && errno == EINTR);
+    child = -1;
+    return waited > 0 && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}

@@ -1,0 +1,208 @@
+#include "capture/Capture.h"
+
+#include <SDL/SDL.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "capture/CContactSheet.h"
+#include "capture/COfflineShow.h"
+#include "capture/CProgressBar.h"
+#include "capture/CVideoEncoder.h"
+#include "capture/PngFile.h"
+#include "demo/CDemo.h"
+#include "demo/CommandLine.h"
+#include "engine/CEngine.h"
+
+namespace {
+
+constexpr const char *kProgram = "zorv";
+constexpr const char *kScriptPath = "data/script.xml";
+constexpr const char *kMusicPath = "data/music/nylat.mp3";
+constexpr const char *kLabelFont = "data/digital.ttf";
+constexpr const char *kSheetName = "contact-sheet.png";
+constexpr int kMaxFps = 240;             // frames per second a capture accepts
+constexpr int kSheetInterval = 4000;     // ms of timeline time between contact sheet frames
+constexpr int kMsPerSecond = 1000;
+constexpr int kSecondsPerMinute = 60;
+constexpr size_t kFrameBytes = static_cast<size_t>(kRenderWidth) * kRenderHeight * 3;
+
+volatile std::sig_atomic_t interrupted = 0;  // set by SIGINT / SIGTERM; the frame loop stops cleanly
+
+extern "C" void onInterrupt(int)
+{
+    interrupted = 1;
+}
+
+// SIGINT and SIGTERM end the loop instead of the process, SIGPIPE becomes a write error.
+void catchSignals()
+{
+    std::signal(SIGINT, onInterrupt);
+    std::signal(SIGTERM, onInterrupt);
+    std::signal(SIGPIPE, SIG_IGN);
+}
+
+// Frames of lengthMs ms at fps: every frame time k x 1000 / fps below lengthMs.
+int frameCountOf(int lengthMs, int fps)
+{
+    return static_cast<int>((static_cast<long long>(lengthMs) * fps + kMsPerSecond - 1) / kMsPerSecond);
+}
+
+// Opens the window and builds the show; nullptr (reason printed) when there is no GL window.
+COfflineShow *buildShow(int fps)
+{
+    if (!COfflineShow::openWindow(kProgram))
+        return nullptr;
+    return new COfflineShow(fps, kScriptPath);
+}
+
+// "m:ss" of a timeline time in ms, as the sheet labels its tiles.
+std::string clockLabel(int ms)
+{
+    char text[32];
+    const int seconds = ms / kMsPerSecond;
+    std::snprintf(text, sizeof text, "%d:%02d", seconds / kSecondsPerMinute, seconds % kSecondsPerMinute);
+    return text;
+}
+
+int captureVideo(const CommandLine &options, int lengthMs)
+{
+    const int frames = frameCountOf(lengthMs, options.fps);
+    const std::string audio = access(kMusicPath, R_OK) == 0 ? kMusicPath : "";
+    if (audio.empty())
+        std::fprintf(stderr, "%s: %s is missing; the video will have no sound\n", kProgram, kMusicPath);
+    CVideoEncoder encoder;
+    if (!encoder.open(options.captureFile, kRenderWidth, kRenderHeight, options.fps, frames, audio)) {
+        std::fprintf(stderr, "%s: %s\n", kProgram, encoder.getError().c_str());
+        return 1;
+    }
+    COfflineShow *show = buildShow(options.fps);
+    if (!show)
+        return 1;
+    std::vector<unsigned char> rgb(kFrameBytes);
+    CProgressBar progress(frames, stderr);
+    show->setProgress(&progress);
+    for (int k = 0; k < frames && !interrupted; ++k) {
+        show->renderAt(COfflineShow::frameTime(k, options.fps));
+        show->readRenderArea(rgb.data());
+        if (!encoder.writeFrame(rgb.data()))
+            break;
+        show->present();
+    }
+    progress.finish();
+    if (interrupted) {
+        encoder.abort();
+        std::fprintf(stderr, "%s: interrupted; nothing written to \"%s\"\n", kProgram, options.captureFile.c_str());
+        return 1;
+    }
+    if (!encoder.finish()) {
+        std::fprintf(stderr, "%s: %s\n", kProgram, encoder.getError().c_str());
+        return 1;
+    }
+    std::fprintf(stderr, "%s: %d frames at %d fps (%.1f frames rendered per second) in \"%s\"\n", kProgram, frames,
+                 options.fps, progress.getRate(), options.captureFile.c_str());
+    return 0;
+}
+
+// Makes dir (one level) unless it exists; false with the reason printed.
+bool ensureFolder(const std::string &dir)
+{
+    struct stat info;
+    if (stat(dir.c_str(), &info) == 0 && S_ISDIR(info.st_mode))
+        return true;
+    if (mkdir(dir.c_str(), 0755) == 0)
+        return true;
+    std::fprintf(stderr, "%s: cannot make folder \"%s\": %s\n", kProgram, dir.c_str(), std::strerror(errno));
+    return false;
+}
+
+int captureStills(const CommandLine &options, std::vector<int> times)
+{
+    std::sort(times.begin(), times.end());
+    times.erase(std::unique(times.begin(), times.end()), times.end());
+    COfflineShow *show = buildShow(options.fps);
+    if (!show)
+        return 1;
+    std::vector<unsigned char> rgb(kFrameBytes);
+    int status = 0;
+    for (const int ms : times) {
+        if (interrupted)
+            return 1;
+        show->renderUpTo(ms);
+        show->readRenderArea(rgb.data());
+        char name[32];
+        std::snprintf(name, sizeof name, "/frame-%06d.png", ms);
+        const std::string path = options.captureFramesDir + name;
+        if (writeRgbPng(path, kRenderWidth, kRenderHeight, rgb.data())) {
+            std::printf("%s\n", path.c_str());
+            std::fflush(stdout);
+        } else {
+            std::fprintf(stderr, "%s: cannot write \"%s\"\n", kProgram, path.c_str());
+            status = 1;
+        }
+        show->present();
+    }
+    return status;
+}
+
+int captureSheet(const CommandLine &options, int lengthMs)
+{
+    const int tiles = (lengthMs + kSheetInterval - 1) / kSheetInterval;
+    const int lastMs = (tiles - 1) * kSheetInterval;
+    COfflineShow *show = buildShow(options.fps);
+    if (!show)
+        return 1;
+    CContactSheet sheet(tiles, kRenderWidth, kRenderHeight, kLabelFont);
+    std::vector<unsigned char> rgb(kFrameBytes);
+    CProgressBar progress(frameCountOf(lastMs, options.fps) + 1, stderr);
+    show->setProgress(&progress);
+    for (int tile = 0; tile < tiles && !interrupted; ++tile) {
+        const int ms = tile * kSheetInterval;
+        show->renderUpTo(ms);
+        show->readRenderArea(rgb.data());
+        sheet.place(tile, rgb.data(), clockLabel(ms));
+        show->present();
+    }
+    progress.finish();
+    if (interrupted)
+        return 1;
+    const std::string path = options.captureFramesDir + "/" + kSheetName;
+    if (!sheet.write(path)) {
+        std::fprintf(stderr, "%s: cannot write \"%s\"\n", kProgram, path.c_str());
+        return 1;
+    }
+    std::printf("%s\n", path.c_str());
+    return 0;
+}
+
+}  // namespace
+
+int runCapture(const CommandLine &options)
+{
+    const int lengthMs = options.lengthMs < 0 ? kShowLength : options.lengthMs;
+    int status = 1;
+    if (options.fps < 1 || options.fps > kMaxFps) {
+        std::fprintf(stderr, "%s: --fps wants a whole number from 1 to %d\n", kProgram, kMaxFps);
+    } else if (lengthMs < 1) {
+        std::fprintf(stderr, "%s: --length wants a positive number of ms\n", kProgram);
+    } else if (!options.captureFile.empty() && !options.captureFramesDir.empty()) {
+        std::fprintf(stderr, "%s: --capture and --capture-frames go in separate runs\n", kProgram);
+    } else if (std::any_of(options.atTimes.begin(), options.atTimes.end(), [](int ms) { return ms < 0; })) {
+        std::fprintf(stderr, "%s: --at wants times of 0 ms or more\n", kProgram);
+    } else {
+        catchSignals();
+        if (!options.captureFile.empty())
+            status = captureVideo(options, lengthMs);
+        else if (ensureFolder(options.captureFramesDir))
+            status = options.atTimes.empty() ? captureSheet(options, lengthMs) : captureStills(options, options.atTimes);
+    }
+    SDL_Quit();
+    return status;
+}
