@@ -121,7 +121,7 @@ bool CVideoEncoder::writeFrame(const unsigned char *rgb)
         if (written < 0 && errno == EINTR)
             continue;
         if (written <= 0) {
-            error = "ffmpeg stopped taking frames";
+            error = "ffmpeg failed (it stopped taking frames); nothing written to \"" + target + "\"";
             return false;
         }
         done += static_cast<size_t>(written);
