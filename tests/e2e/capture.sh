@@ -12,7 +12,7 @@ out=$(mktemp -d)
 trap 'rm -rf "$out"' EXIT
 fail=0
 check() {  # check DESCRIPTION EXPECTED ACTUAL
-  if [ "$2" != "$3" ]; then echo "FAIL: $1: expected '$2', got '$3'"; fail=1; fi
+  if [ "$2" != "$3" ]; then echo "FAIL: $1: expected '$2', got '$3'"; fail=1; return 1; fi
 }
 leftovers() {  # files in a folder besides the expected ones
   [ -d "$1" ] && find "$1" -mindepth 1 -maxdepth 1 -name '.partial-*' | wc -l || echo 0
@@ -21,7 +21,7 @@ leftovers() {  # files in a folder besides the expected ones
 # Two identical short captures: 2 s at 15 fps.
 for run in a b; do
   "$zorv" --capture "$out/$run.mp4" --fps 15 --length 2000 >/dev/null 2>"$out/$run.err"
-  check "capture $run exit status" 0 $?
+  check "capture $run exit status" 0 $? || tail -n 3 "$out/$run.err"
 done
 probe() { ffprobe -v error -select_streams "$2" -show_entries "stream=$3" -of default=nw=1:nk=1 "$1" 2>/dev/null; }
 check "video codec" h264 "$(probe "$out/a.mp4" v:0 codec_name)"
@@ -39,8 +39,9 @@ check "frames of the two captures" \
 check "temporary files left after success" 0 "$(leftovers "$out")"
 
 # A still where the landscape is in full view: upright size, neither black nor flat.
-"$zorv" --capture-frames "$out/stills" --fps 15 --at 2000 >/dev/null 2>&1
+"$zorv" --capture-frames "$out/stills" --fps 15 --at 2000 >/dev/null 2>"$out/still.err"
 check "still exit status" 0 $?
+[ -s "$out/still.err" ] && cat "$out/still.err"
 still=$out/stills/frame-002000.png
 check "still size" "1024x512" "$(identify -format '%wx%h' "$still" 2>/dev/null)"
 read -r mean spread < <(convert "$still" -colorspace Gray -format '%[fx:mean] %[fx:standard_deviation]' info: 2>/dev/null)
