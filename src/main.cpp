@@ -1,11 +1,14 @@
 #include <SDL/SDL.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <string>
 
 #include "capture/Capture.h"
 #include "demo/CDemo.h"
 #include "demo/CMusic.h"
 #include "demo/CommandLine.h"
+#include "demo/StartupCheck.h"
 #include "engine/CEngine.h"
 #include "scenes/ShowScenes.h"
 
@@ -14,13 +17,22 @@ namespace {
 constexpr int kSeekStep = 5000;      // ms per x / z press
 constexpr const char *kMusicPath = "data/music/nylat.mp3";
 constexpr const char *kScriptPath = "data/script.xml";
+constexpr const char *kDataFolder = "data";  // every file the show reads lies here, relative to the working directory
 
 }  // namespace
 
 int main(int argc, char *argv[])
 {
+    const std::string noData = StartupCheck::dataFolder(kDataFolder);
+    if (!noData.empty()) {
+        std::fprintf(stderr, "%s\n", noData.c_str());
+        return 1;
+    }
+    // X11 is SDL's one driver with OpenGL here; without this SDL falls back to text-mode drivers that draw
+    // on the terminal and only then fail. A driver the user names is kept.
+    setenv("SDL_VIDEODRIVER", "x11", 0);
     if (SDL_Init(SDL_INIT_VIDEO) < 0) {
-        std::fprintf(stderr, "zorv: cannot start SDL: %s\n", SDL_GetError());
+        std::fprintf(stderr, "%s\n", StartupCheck::display(std::getenv("DISPLAY"), SDL_GetError()).c_str());
         return 1;
     }
     const CommandLine options = CommandLine::parse(argc, argv);

@@ -27,7 +27,7 @@ public:
     void addEffectNode(const std::string &sceneName, const std::string &trackName,
                        int startMs, int durationMs);
 
-    // Reads tracks and nodes from an XML script; a missing or broken file adds nothing.
+    // Reads tracks and nodes from an XML script; each problem with it is one line on stderr.
     void loadScript(const char *path);
     // Writes the tracks and nodes in the script format.
     void saveScript(const char *path) const;

@@ -3,35 +3,33 @@
 
 #include <tinyxml.h>
 
+#include <cstdio>
+
 #include "demo/CEffectNode.h"
 #include "demo/CTrack.h"
+#include "demo/ScriptReader.h"
 #include "demo/ScriptTime.h"
 #include "scene/CScene.h"
 
 void CDemo::loadScript(const char *path)
 {
-    TiXmlDocument document(path);
-    document.LoadFile();
-    TiXmlElement *demo = document.FirstChildElement("demo");
-    if (!demo)
-        return;
-    // Every sibling after the first "track" is read as a track, whatever its tag.
-    for (TiXmlElement *track = demo->FirstChildElement("track"); track; track = track->NextSiblingElement()) {
-        const char *trackName = track->Attribute("name");
-        if (!trackName)
-            continue;
-        addTrack(trackName);
-        for (TiXmlElement *node = track->FirstChildElement("effectnode"); node; node = node->NextSiblingElement()) {
-            const char *sceneName = node->Attribute("name");
-            float startSeconds = 0.0f, stopSeconds = 0.0f;
-            if (!sceneName || !ScriptTime::parseSeconds(node->Attribute("startTime"), &startSeconds) ||
-                !ScriptTime::parseSeconds(node->Attribute("stopTime"), &stopSeconds))
-                continue;
-            int startMs = 0, durationMs = 0;
-            ScriptTime::toMilliseconds(startSeconds, stopSeconds, &startMs, &durationMs);
-            addEffectNode(sceneName, trackName, startMs, durationMs);
-        }
+    const Script script = ScriptReader::readFile(path);
+    for (const std::string &track : script.tracks)
+        addTrack(track);
+    int unknown = 0;
+    for (const ScriptNode &node : script.nodes) {
+        bool registered = false;
+        for (const CScene *scene : scenes)
+            registered = registered || scene->getName() == node.scene;
+        if (!registered)
+            ++unknown;
+        addEffectNode(node.scene, node.track, node.startMs, node.durationMs);
     }
+    for (const std::string &problem : script.problems)
+        std::fprintf(stderr, "zorv: %s\n", problem.c_str());
+    if (unknown > 0)
+        std::fprintf(stderr, "zorv: script \"%s\": %d effect nodes name no scene of the show and are left out\n",
+                     path, unknown);
 }
 
 void CDemo::saveScript(const char *path) const

@@ -8,6 +8,8 @@
 namespace {
 
 constexpr int kSignatureBytes = 8;
+// px per side: no OpenGL texture is larger, so a header declaring more fails before any allocation.
+constexpr png_uint_32 kMaxSide = 16384;
 
 // Everything a decode owns, released together on success and on a libpng error.
 struct DecodeState
@@ -35,6 +37,17 @@ struct DecodeState
     }
 };
 
+// libpng's fatal errors become one line naming the file, then unwind to the setjmp in load.
+[[noreturn]] void reportDamage(png_structp png, png_const_charp reason)
+{
+    const char *path = static_cast<const char *>(png_get_error_ptr(png));
+    std::fprintf(stderr, "error: \"%s\" is a damaged PNG image (%s)!\n", path, reason);
+    png_longjmp(png, 1);
+}
+
+// Warnings are about chunks the decode can do without; the image still loads, so they stay quiet.
+void ignoreWarning(png_structp, png_const_charp) {}
+
 }  // namespace
 
 TextureImage *CPngLoader::load(const char *path) const
@@ -54,7 +67,8 @@ TextureImage *CPngLoader::load(const char *path) const
         return nullptr;
     }
 
-    state.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    state.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, const_cast<char *>(path), reportDamage,
+                                       ignoreWarning);
     if (state.png)
         state.info = png_create_info_struct(state.png);
     if (!state.png || !state.info) {
@@ -105,10 +119,13 @@ TextureImage *CPngLoader::load(const char *path) const
     image->height = static_cast<int>(height);
 
     const size_t rowBytes = static_cast<size_t>(width) * image->components;
-    // A header may declare up to a million pixels each way: a size that cannot be had fails the load.
-    image->pixels = new (std::nothrow) unsigned char[rowBytes * height];
-    state.rows = new (std::nothrow) png_bytep[height];
+    if (width <= kMaxSide && height <= kMaxSide) {
+        image->pixels = new (std::nothrow) unsigned char[rowBytes * height];
+        state.rows = new (std::nothrow) png_bytep[height];
+    }
     if (!image->pixels || !state.rows) {
+        std::fprintf(stderr, "error: \"%s\" is too large to decode (%ux%u pixels)!\n", path,
+                     static_cast<unsigned>(width), static_cast<unsigned>(height));
         state.release(false);
         return nullptr;
     }

@@ -3,6 +3,7 @@
 #include <GL/gl.h>
 #include <FTGL/ftgl.h>
 
+#include <cstdio>
 #include <cstdlib>
 
 namespace {
@@ -20,6 +21,11 @@ constexpr float kJitterStep = 0.2f;     // the jitter is 0 or this
 CTextRenderer::CTextRenderer() : font(new FTExtrudeFont(kFontPath))
 {
     if (font->Error()) {
+        // Every scene opens the font; one line tells of the one file.
+        static bool reported = false;
+        if (!reported)
+            std::fprintf(stderr, "zorv: cannot load the font \"%s\"; the 3D letters are left out\n", kFontPath);
+        reported = true;
         delete font;
         font = nullptr;
         return;

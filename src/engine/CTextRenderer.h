@@ -6,7 +6,7 @@ class FTFont;
 class CTextRenderer
 {
 public:
-    // Opens "data/digital.ttf"; a missing or unreadable font makes draw a no-op.
+    // Opens "data/digital.ttf"; a font that cannot be loaded makes draw a no-op (one line on stderr per process).
     CTextRenderer();
     ~CTextRenderer();
 

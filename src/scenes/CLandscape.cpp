@@ -1,7 +1,5 @@
 #include "scenes/CLandscape.h"
 
-#include <SDL/SDL.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <vector>
@@ -12,6 +10,7 @@
 #include "engine/CTextRenderer.h"
 #include "engine/CTextureManager.h"
 #include "scenes/CameraSprite.h"
+#include "scenes/HeightMapFile.h"
 #include "scenes/SineWave.h"
 
 namespace {
@@ -20,8 +19,6 @@ constexpr const char *kParticlePath = "data/gfx/particle2.png";
 constexpr const char *kIcePath = "data/gfx/iceTex.png";
 constexpr const char *kHeightMapPath = "data/gfx/heightMap.bmp";
 
-constexpr float kGridSpacing = 4.0f;    // world units between terrain vertices
-constexpr float kHeightStore = 5.0f;    // height-map byte / this = stored height
 constexpr float kGreyRange = 255.0f;    // grey = 1 - stored height / this
 constexpr float kTerrainTexSpan = 256.0f;  // vertices per texture repeat
 constexpr float kTerrainShiftX = -512.0f;  // world units
@@ -81,18 +78,6 @@ constexpr Credit kCredits[] = {
     {"a second attempt", 32000, 5000, 0.0f, 0.0f},
     {"called \"zorv\"", 32000, 5000, 0.0f, -3.5f},
 };
-
-// Resets every vertex of field to its place on flat ground.
-void flattenField(CLandscape::HeightField &field)
-{
-    for (int i = 0; i < CLandscape::kGridSize; ++i) {
-        for (int j = 0; j < CLandscape::kGridSize; ++j) {
-            field[i][j][0] = i * kGridSpacing;
-            field[i][j][1] = 0.0f;
-            field[i][j][2] = -j * kGridSpacing;
-        }
-    }
-}
 
 }  // namespace
 
@@ -164,32 +149,7 @@ void CLandscape::updateParticle(Particle &particle, int t, float frameFactor)
 
 bool CLandscape::readHeightMap(const char *path, HeightField &field)
 {
-    flattenField(field);
-    SDL_RWops *stream = SDL_RWFromFile(path, "rb");
-    if (!stream) {
-        std::fprintf(stderr, "error: couldn't open \"%s\"!\n", path);
-        return false;
-    }
-    SDL_Surface *image = SDL_LoadBMP_RW(stream, 1);
-    if (!image) {
-        std::fprintf(stderr, "error: \"%s\" is not a valid BMP image!\n", path);
-        return false;
-    }
-    if (image->format->BytesPerPixel != 1 || image->w < kGridSize || image->h < kGridSize) {
-        std::fprintf(stderr, "error: \"%s\" is not an 8-bit height map of at least %dx%d pixels!\n", path,
-                     kGridSize, kGridSize);
-        SDL_FreeSurface(image);
-        return false;
-    }
-    SDL_LockSurface(image);
-    const unsigned char *pixels = static_cast<const unsigned char *>(image->pixels);
-    for (int j = 0; j < kGridSize; ++j) {
-        for (int i = 0; i < kGridSize; ++i)
-            field[i][j][1] = pixels[j * image->pitch + i] / kHeightStore;
-    }
-    SDL_UnlockSurface(image);
-    SDL_FreeSurface(image);
-    return true;
+    return HeightMapFile::read(path, field);
 }
 
 void CLandscape::loadHeightMap()
@@ -267,7 +227,7 @@ void CLandscape::drawTerrain()
 {
     glTexGeni(GL_S, GL_TEXTURE_GEN_MODE, GL_SPHERE_MAP);
     glTexGeni(GL_T, GL_TEXTURE_GEN_MODE, GL_SPHERE_MAP);
-    glScalef(1.0f, kHeightStore, 1.0f);
+    glScalef(1.0f, HeightMapFile::kHeightStore, 1.0f);
     for (int j = 0; j < kGridSize - 1; ++j) {
         glBegin(GL_TRIANGLE_STRIP);
         for (int i = 0; i < kGridSize - 1; ++i) {

@@ -4,6 +4,7 @@
 
 #include "engine/CVector3.h"
 #include "scene/CScene.h"
+#include "scenes/HeightMapFile.h"
 
 class CCamera;
 
@@ -12,7 +13,7 @@ class CCamera;
 class CLandscape : public virtual CScene
 {
 public:
-    static constexpr int kGridSize = 256;        // vertices per side of the terrain
+    static constexpr int kGridSize = HeightMapFile::kSize;  // vertices per side of the terrain
     static constexpr int kParticleCount = 512;
 
     // One falling particle, in the frame translated by (-256, 0, -256).
@@ -23,7 +24,7 @@ public:
     };
 
     // Vertex (4i, h/5, -4j) of column i and row j; h the height-map byte.
-    using HeightField = float[kGridSize][kGridSize][3];
+    using HeightField = HeightMapFile::Field;
 
     // Loads the images, builds the terrain and particles, schedules the credits and camera cuts.
     CLandscape();

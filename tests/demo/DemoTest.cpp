@@ -171,7 +171,11 @@ TEST_F(DemoTest, ScriptReadingCases)
 </demo>
 <demo><track name="ignored"/></demo>
 )");
+    testing::internal::CaptureStderr();
     demo->loadScript(path.c_str());
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "zorv: script \"" + path + "\": 4 elements skipped (a name, or a number for startTime or stopTime, is "
+              "missing)\nzorv: script \"" + path + "\": 2 effect nodes name no scene of the show and are left out\n");
     const std::vector<NodeSpan> expected = {
         {"main", "landscape", 4099, 8198}, {"main", "twist", 12300, 14999}, {"main", "partiklar", 1000, 2000},
         {"second", "glowcube", 0, 10000},
