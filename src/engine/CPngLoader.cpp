@@ -14,6 +14,7 @@ constexpr png_uint_32 kMaxSide = 16384;
 // Everything a decode owns, released together on success and on a libpng error.
 struct DecodeState
 {
+    const char *path = nullptr;
     FILE *file = nullptr;
     png_structp png = nullptr;
     png_infop info = nullptr;
@@ -40,8 +41,11 @@ struct DecodeState
 // libpng's fatal errors become one line naming the file, then unwind to the setjmp in load.
 [[noreturn]] void reportDamage(png_structp png, png_const_charp reason)
 {
-    const char *path = static_cast<const char *>(png_get_error_ptr(png));
-    std::fprintf(stderr, "error: \"%s\" is a damaged PNG image (%s)!\n", path, reason);
+    const DecodeState *state = static_cast<const DecodeState *>(png_get_error_ptr(png));
+    // libpng calls a short read a "Read Error"; say what it means.
+    if (state->file && std::feof(state->file))
+        reason = "the file ends inside the image";
+    std::fprintf(stderr, "error: \"%s\" is a damaged PNG image (%s)!\n", state->path, reason);
     png_longjmp(png, 1);
 }
 
@@ -53,6 +57,7 @@ void ignoreWarning(png_structp, png_const_charp) {}
 TextureImage *CPngLoader::load(const char *path) const
 {
     DecodeState state;
+    state.path = path;
     state.file = std::fopen(path, "rb");
     if (!state.file) {
         std::fprintf(stderr, "error: couldn't open \"%s\"!\n", path);
@@ -67,7 +72,7 @@ TextureImage *CPngLoader::load(const char *path) const
         return nullptr;
     }
 
-    state.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, const_cast<char *>(path), reportDamage,
+    state.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &state, reportDamage,
                                        ignoreWarning);
     if (state.png)
         state.info = png_create_info_struct(state.png);

@@ -3,6 +3,7 @@
 #include <malloc.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -282,6 +283,12 @@ TEST(PngLoader, DamagedFilesFailWithoutLeaking)
         PngFixture::writeBytes(path, damage.apply(valid));
         testing::internal::CaptureStderr();
         EXPECT_FALSE(decode(path).image);
+        // One line naming the file, in place of libpng's own unlabelled text.
+        const std::string message = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(message.rfind("error: \"" + path + "\" is ", 0), 0u) << message;
+        EXPECT_EQ(std::count(message.begin(), message.end(), '\n'), 1) << message;
+        EXPECT_EQ(message.find("libpng"), std::string::npos) << message;
+        testing::internal::CaptureStderr();
         // Same heap in use after many failures as after the first few (which may set up stdio and libpng).
         for (int i = 0; i < 3; ++i)
             decode(path);

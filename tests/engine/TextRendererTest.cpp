@@ -238,3 +238,50 @@ TEST_F(TextRenderer, GlowSpreadsAHaloAroundLitLetters)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(TextRendererFont, DamagedFontFilesNeverCrashAndUnloadableOnesDrawNothing)
+{
+    REQUIRE_GL();
+    const std::filesystem::path font = "data/digital.ttf";
+    if (!std::filesystem::exists(font))
+        GTEST_SKIP() << "font data/digital.ttf not built";
+    const std::vector<uint8_t> real = PngFixture::readBytes(font.string());
+    std::vector<uint8_t> random(real.size());
+    std::srand(5);
+    for (uint8_t &b : random)
+        b = static_cast<uint8_t>(std::rand());
+    struct Case
+    {
+        const char *what;
+        std::vector<uint8_t> bytes;
+        bool opens;  // FreeType reads the tables it needs up front; glyph data is read while drawing
+    };
+    const Case cases[] = {
+        {"empty", {}, false},
+        {"random bytes", random, false},
+        {"a PNG image", PngFixture::readBytes("data/gfx/iceTex.png"), false},
+        {"cut after the table directory", std::vector<uint8_t>(real.begin(), real.begin() + 3000), true},
+        {"cut in half", std::vector<uint8_t>(real.begin(), real.begin() + real.size() / 2), true},
+    };
+    // The font is opened relative to the working directory.
+    const std::filesystem::path home = std::filesystem::current_path();
+    const std::filesystem::path scratch = std::filesystem::path(ZORV_BINARY_DIR) / "test-scratch" / "bad-font";
+    std::filesystem::create_directories(scratch / "data");
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        PngFixture::writeBytes((scratch / font).string(), c.bytes);
+        std::filesystem::current_path(scratch);
+        CTextRenderer renderer;
+        std::filesystem::current_path(home);
+        EXPECT_EQ(renderer.hasFont(), c.opens);
+        prepareFrame(true);
+        renderer.draw("tobbranfelskugorn 0123456789 \"zorv\"", -10.0f, 0.0f);
+        if (!c.opens) {
+            EXPECT_EQ(coverage().lit, 0);
+        }
+    }
+}
+
+}  // namespace

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -87,3 +90,51 @@ TEST(DecodedTrack, UnreadableFileLeavesItEmpty)
     for (float v : mono)
         EXPECT_EQ(v, 0.0f);
 }
+
+namespace {
+
+std::vector<char> fileBytes(const std::string &path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::vector<char>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+TEST(DecodedTrack, DamagedFilesLoadNothingOrWhatIsThereWithoutCrashing)
+{
+    const std::vector<char> music = fileBytes("data/music/nylat.mp3");
+    if (music.empty())
+        GTEST_SKIP() << "data/music/nylat.mp3 not built";
+    CDecodedTrack whole;
+    ASSERT_TRUE(whole.load("data/music/nylat.mp3"));
+    std::vector<char> random(256 * 1024);
+    std::srand(3);
+    for (char &b : random)
+        b = static_cast<char>(std::rand());
+    struct Case
+    {
+        const char *what;
+        std::vector<char> bytes;
+        bool plays;     // load succeeds
+        double minPart; // least fraction of the whole track decoded
+        double maxPart; // most fraction of the whole track decoded
+    };
+    const Case cases[] = {
+        {"empty", {}, false, 0, 0},
+        {"random bytes", random, false, 0, 0},
+        {"a PNG image", fileBytes("data/gfx/iceTex.png"), false, 0, 0},
+        {"cut in half", std::vector<char>(music.begin(), music.begin() + music.size() / 2), true, 0.45, 0.55},
+        {"first 200 bytes only", std::vector<char>(music.begin(), music.begin() + 200), false, 0, 0},
+    };
+    const std::string path = std::string(ZORV_BINARY_DIR) + "/damaged.mp3";
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        std::ofstream(path, std::ios::binary).write(c.bytes.data(), static_cast<std::streamsize>(c.bytes.size()));
+        CDecodedTrack track;
+        EXPECT_EQ(track.load(path.c_str()), c.plays);
+        const double part = static_cast<double>(track.getFrameCount()) / whole.getFrameCount();
+        EXPECT_GE(part, c.minPart);
+        EXPECT_LE(part, c.maxPart);
+    }
+}
+
+}  // namespace

@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 
@@ -140,10 +142,16 @@ TEST(CLandscape, UnusableHeightMapGivesOneLineAndFlatGround)
     const std::string narrow = writeBmp("heightmap-255x256.bmp", 255, 256, 8);
     const std::string shallow = writeBmp("heightmap-256x255.bmp", 256, 255, 8);
     const std::string tooSmall = "\" is not an 8-bit height map of at least 256x256 pixels!\n";
+    const std::string empty = std::string(ZORV_BINARY_DIR) + "/heightmap-empty.bmp";
+    std::ofstream(empty, std::ios::binary).flush();
+    const std::string cut = writeBmp("heightmap-cut.bmp", 256, 256, 8);
+    std::filesystem::resize_file(cut, 256 * 128);
     const Case cases[] = {
         {"missing", missing, "error: couldn't open \"" + missing + "\"!\n"},
         {"not a BMP", GLContext::sourcePath("CMakeLists.txt"),
          "error: \"" + GLContext::sourcePath("CMakeLists.txt") + "\" is not a valid BMP image!\n"},
+        {"empty", empty, "error: \"" + empty + "\" is not a valid BMP image!\n"},
+        {"cut inside the pixels", cut, "error: \"" + cut + "\" is not a valid BMP image!\n"},
         {"24 bits per pixel", rgb, "error: \"" + rgb + tooSmall},
         {"255 wide", narrow, "error: \"" + narrow + tooSmall},
         {"255 high", shallow, "error: \"" + shallow + tooSmall},
