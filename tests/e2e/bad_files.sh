@@ -33,7 +33,13 @@ done
 
 "$zorv" --no-fullscreen >stdout 2>stderr &
 pid=$!
-wid=$(timeout 60 xdotool search --sync --name '^zorv$' | head -n 1)
+# Polled, not --sync: test programs on the same display open and close windows while xdotool walks them.
+wid=
+for _ in $(seq 120); do
+  wid=$(xdotool search --name '^zorv$' 2>/dev/null | head -n 1)
+  [ -n "$wid" ] && break
+  sleep 0.5
+done
 [ -n "$wid" ] || { echo "FAIL: no window named zorv"; cat stderr; exit 1; }
 sleep 2  # some frames with nothing usable
 xdotool key --window "$wid" Escape 2>/dev/null || xdotool key Escape

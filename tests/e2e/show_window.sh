@@ -9,7 +9,13 @@ trap 'kill "$pid" 2>/dev/null; rm -rf "$out"' EXIT
 "$zorv" --no-fullscreen >"$out/stdout" 2>"$out/stderr" &
 pid=$!
 
-wid=$(timeout 60 xdotool search --sync --name '^zorv$' | head -n 1)
+# Polled, not --sync: test programs on the same display open and close windows while xdotool walks them.
+wid=
+for _ in $(seq 120); do
+  wid=$(xdotool search --name '^zorv$' 2>/dev/null | head -n 1)
+  [ -n "$wid" ] && break
+  sleep 0.5
+done
 [ -n "$wid" ] || { echo "FAIL: no window named zorv"; exit 1; }
 sleep 3  # let the show run some frames
 
