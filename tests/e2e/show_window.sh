@@ -14,9 +14,10 @@ wid=
 for _ in $(seq 120); do
   wid=$(xdotool search --name '^zorv$' 2>/dev/null | head -n 1)
   [ -n "$wid" ] && break
+  kill -0 "$pid" 2>/dev/null || break
   sleep 0.5
 done
-[ -n "$wid" ] || { echo "FAIL: no window named zorv"; exit 1; }
+[ -n "$wid" ] || { echo "FAIL: no window named zorv"; cat "$out/stderr"; exit 1; }
 sleep 3  # let the show run some frames
 
 fail=0
