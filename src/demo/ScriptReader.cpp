@@ -12,6 +12,7 @@
 
 namespace {
 
+constexpr size_t kUtf8Padding = 8;  // bytes, at least the longest UTF-8 sequence
 // Deepest element nesting of text, counted on tags alone; comments, declarations and CDATA are skipped.
 int nestingDepth(const std::string &text)
 {
@@ -104,8 +105,11 @@ Script parse(const char *text, size_t length, const std::string &name)
         return script;
     }
 
+    // The parser steps over a UTF-8 sequence by its lead byte's length even when the text ends inside it,
+    // which lands past the terminator; NULs after the text give it zeros to land on.
+    const std::string padded = xml + std::string(kUtf8Padding, '\0');
     TiXmlDocument document;
-    document.Parse(xml.c_str(), nullptr, TIXML_DEFAULT_ENCODING);
+    document.Parse(padded.c_str(), nullptr, TIXML_DEFAULT_ENCODING);
     if (document.Error()) {
         // The parser keeps the elements it completed before the fault; they are read as usual. Some
         // faults come without a position (row 0).

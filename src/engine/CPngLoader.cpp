@@ -10,6 +10,11 @@ namespace {
 constexpr int kSignatureBytes = 8;
 // px per side: no OpenGL texture is larger, so a header declaring more fails before any allocation.
 constexpr png_uint_32 kMaxSide = 16384;
+// Ancillary chunks the decode never uses, as 4-letter names each ending in a NUL. libpng buffers some of them
+// whole at the size their length field claims (up to 2 GB for a damaged one); skipped, they are only read past.
+constexpr png_byte kUnusedChunks[] = "bKGD\0cHRM\0eXIf\0gAMA\0hIST\0iCCP\0iTXt\0oFFs\0pCAL\0pHYs\0sBIT\0"
+                                     "sCAL\0sPLT\0sRGB\0tEXt\0tIME\0zTXt";
+constexpr int kChunkNameBytes = 5;
 
 // Everything a decode owns, released together on success and on a libpng error.
 struct DecodeState
@@ -56,13 +61,35 @@ void ignoreWarning(png_structp, png_const_charp) {}
 
 TextureImage *CPngLoader::load(const char *path) const
 {
-    DecodeState state;
-    state.path = path;
-    state.file = std::fopen(path, "rb");
-    if (!state.file) {
+    FILE *file = std::fopen(path, "rb");
+    if (!file) {
         std::fprintf(stderr, "error: couldn't open \"%s\"!\n", path);
         return nullptr;
     }
+    return decode(file, path);
+}
+
+TextureImage *CPngLoader::loadMemory(const unsigned char *data, size_t size, const char *name) const
+{
+    // fmemopen refuses an empty buffer; empty bytes are no image, as an empty file is.
+    if (size == 0) {
+        std::fprintf(stderr, "error: \"%s\" is not a valid PNG image!\n", name);
+        return nullptr;
+    }
+    // A stream over the bytes, so memory takes the very path a file does.
+    FILE *file = fmemopen(const_cast<unsigned char *>(data), size, "rb");
+    if (!file) {
+        std::fprintf(stderr, "error: couldn't open \"%s\"!\n", name);
+        return nullptr;
+    }
+    return decode(file, name);
+}
+
+TextureImage *CPngLoader::decode(FILE *file, const char *path) const
+{
+    DecodeState state;
+    state.path = path;
+    state.file = file;
 
     png_byte signature[kSignatureBytes];
     if (std::fread(signature, 1, kSignatureBytes, state.file) != kSignatureBytes ||
@@ -89,6 +116,8 @@ TextureImage *CPngLoader::load(const char *path) const
         return nullptr;
     }
 
+    png_set_keep_unknown_chunks(state.png, PNG_HANDLE_CHUNK_NEVER, kUnusedChunks,
+                                sizeof kUnusedChunks / kChunkNameBytes);
     png_init_io(state.png, state.file);
     png_set_sig_bytes(state.png, kSignatureBytes);
     png_read_info(state.png, state.info);

@@ -25,7 +25,17 @@ void flatten(Field &field)
 bool read(const char *path, Field &field)
 {
     flatten(field);
-    SDL_RWops *stream = SDL_RWFromFile(path, "rb");
+    return readStream(SDL_RWFromFile(path, "rb"), path, field);
+}
+
+bool readMemory(const void *data, int size, const char *name, Field &field)
+{
+    flatten(field);
+    return readStream(SDL_RWFromConstMem(data, size), name, field);
+}
+
+bool readStream(SDL_RWops *stream, const char *path, Field &field)
+{
     if (!stream) {
         std::fprintf(stderr, "error: couldn't open \"%s\"!\n", path);
         return false;

@@ -1,5 +1,7 @@
 #pragma once
 
+struct SDL_RWops;
+
 // The landscape's terrain read from an 8-bit BMP; needs no GL context, only SDL's BMP loader.
 namespace HeightMapFile {
 
@@ -13,5 +15,11 @@ using Field = float[kSize][kSize][3];
 // Fills field from the top-left 256x256 pixels of an 8-bit BMP; false (one line on stderr)
 // and a flat field when the file is missing, not an 8-bit BMP or smaller than 256x256.
 bool read(const char *path, Field &field);
+
+// As read, from size bytes in memory; name stands for the path in the messages.
+bool readMemory(const void *data, int size, const char *name, Field &field);
+
+// As read, from a stream that it closes (null: the file could not be opened); field must be flat already.
+bool readStream(SDL_RWops *stream, const char *path, Field &field);
 
 }  // namespace HeightMapFile
