@@ -53,7 +53,8 @@ int main(int argc, char *argv[])
 
     CEngine *engine = CEngine::instance();
     engine->initGL(kRenderWidth, kRenderHeight, kRenderOffsetY);
-    CDemo *demo = new CDemo();
+    // Lives until the process ends, never freed; static so the show's objects stay reachable to a leak checker.
+    static CDemo *const demo = new CDemo();
     engine->music->open(kMusicPath);
     registerShowScenes(demo);
     demo->loadScript(kScriptPath);

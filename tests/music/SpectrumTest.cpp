@@ -29,7 +29,8 @@ TEST(Spectrum, FullScaleSineOnABinCentreReadsOneThere)
         spectrum.analyse(samples.data(), magnitudes);
         EXPECT_NEAR(magnitudes[bin], 1.0f, 1e-3f) << "bin " << bin;
         EXPECT_NEAR(magnitudes[bin - 1], 0.5f, 1e-3f) << "Hann neighbour of bin " << bin;
-        EXPECT_LT(magnitudes[bin - 3], 1e-3f) << "far from bin " << bin;
+        const int far = bin >= 3 ? bin - 3 : bin + 3;  // below bin 3 the far side lies above
+        EXPECT_LT(magnitudes[far], 1e-3f) << "far from bin " << bin;
         EXPECT_EQ(ToneFixtures::peakBin(magnitudes, CSpectrum::kBins), bin);
     }
 }

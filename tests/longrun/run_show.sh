@@ -1,0 +1,70 @@
+#!/usr/bin/env bash
+# The whole 184 s show in a window under Xvfb while a driver presses space, x and z at random moments. Passes
+# when the show ends by itself at 184 s with status 0 and its resident memory stops growing after the first
+# seconds. Usage: tests/longrun/run_show.sh [ZORV] (default build/zorv; build first with ./test.sh or ./run.sh).
+# Takes a little over three minutes.
+set -u
+cd "$(dirname "$0")/../.."
+if [ -z "${DISPLAY:-}" ]; then
+  exec xvfb-run -a -s "-screen 0 1024x768x24 -noreset" "$0" "$@"
+fi
+zorv=$(realpath "${1:-build/zorv}")
+show_ms=184000
+settle_s=20      # s of show after which resident memory must stay flat
+growth_kb=2048   # KB of resident memory growth tolerated after that (allocator noise)
+out=$(mktemp -d)
+pid=
+trap '[ -n "$pid" ] && kill "$pid" 2>/dev/null; rm -rf "$out"' EXIT
+
+SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy} "$zorv" --no-fullscreen >"$out/stdout" 2>"$out/stderr" &
+pid=$!
+wid=
+for _ in $(seq 240); do
+  wid=$(xdotool search --name '^zorv$' 2>/dev/null | head -n 1)
+  [ -n "$wid" ] && break
+  kill -0 "$pid" 2>/dev/null || break
+  sleep 0.5
+done
+[ -n "$wid" ] || { echo "FAIL: no window named zorv"; cat "$out/stderr"; exit 1; }
+# The window appears at start-up; the show's clock starts once the scenes are built, within a few seconds.
+shown=$(date +%s%N)
+
+keys=(space x z)
+next_key=$(( RANDOM % 8 + 2 ))
+presses=0
+while kill -0 "$pid" 2>/dev/null; do
+  elapsed=$(( ($(date +%s%N) - shown) / 1000000000 ))
+  rss=$(awk '/^VmRSS:/ {print $2}' "/proc/$pid/status" 2>/dev/null)
+  [ -n "$rss" ] && echo "$elapsed $rss" >>"$out/rss"
+  if [ "$elapsed" -ge "$next_key" ]; then
+    key=${keys[$((RANDOM % 3))]}
+    xdotool key --window "$wid" "$key" 2>/dev/null && presses=$((presses + 1)) && echo "$elapsed $key" >>"$out/keys"
+    next_key=$(( elapsed + RANDOM % 8 + 2 ))
+  fi
+  [ "$elapsed" -gt $(( show_ms / 1000 + 60 )) ] && { echo "FAIL: still running 60 s after the show's end"; exit 1; }
+  sleep 1
+done
+wait "$pid"
+status=$?
+pid=
+ended=$(( ($(date +%s%N) - shown) / 1000000 ))
+
+fail=0
+[ "$status" -eq 0 ] || { echo "FAIL: exit status $status"; fail=1; }
+# It ends by itself: never before 184 s of show, and not long after (start-up lies between window and clock).
+if [ "$ended" -lt "$show_ms" ] || [ "$ended" -gt $(( show_ms + 15000 )) ]; then
+  echo "FAIL: ended ${ended} ms after the window appeared, expected ${show_ms} ms plus start-up"
+  fail=1
+fi
+settled=$(awk -v s="$settle_s" '$1 >= s {print $2; exit}' "$out/rss")
+peak=$(awk -v s="$settle_s" '$1 >= s && $2 > m {m = $2} END {print m + 0}' "$out/rss")
+last=$(tail -n 1 "$out/rss" | awk '{print $2}')
+first=$(head -n 1 "$out/rss" | awk '{print $2}')
+echo "ended after ${ended} ms with status $status; $presses key presses ($(awk '{print $2}' "$out/keys" | sort | uniq -c | tr '\n' ' '))"
+echo "resident memory KB: first sample $first, at ${settle_s} s $settled, peak after it $peak, last $last"
+if [ -z "$settled" ] || [ $(( peak - settled )) -gt "$growth_kb" ]; then
+  echo "FAIL: resident memory grew by $(( ${peak:-0} - ${settled:-0} )) KB after ${settle_s} s"
+  fail=1
+fi
+grep -q -E 'couldn.t open|not a valid|damaged|cannot' "$out/stderr" && { echo "FAIL: the show reported problems:"; cat "$out/stderr"; fail=1; }
+exit $fail

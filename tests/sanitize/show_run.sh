@@ -1,0 +1,38 @@
+#!/usr/bin/env bash
+# Plays the show in a window for SECONDS, then Escape; passes when it exits with status 0 and standard error
+# holds no sanitizer report. Usage: show_run.sh ZORV SECONDS (under an X display, from the repo root).
+set -u
+zorv=$1
+seconds=$2
+out=$(mktemp -d)
+pid=
+trap '[ -n "$pid" ] && kill "$pid" 2>/dev/null; rm -rf "$out"' EXIT
+SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy} "$zorv" --no-fullscreen >"$out/stdout" 2>"$out/stderr" &
+pid=$!
+wid=
+for _ in $(seq 240); do
+  wid=$(xdotool search --name '^zorv$' 2>/dev/null | head -n 1)
+  [ -n "$wid" ] && break
+  kill -0 "$pid" 2>/dev/null || break
+  sleep 0.5
+done
+[ -n "$wid" ] || { echo "FAIL: no window named zorv"; cat "$out/stderr"; exit 1; }
+sleep "$seconds"
+xdotool key --window "$wid" Escape 2>/dev/null || xdotool key Escape
+for _ in $(seq 1200); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+if kill -0 "$pid" 2>/dev/null; then
+  echo "FAIL: still running 120 s after Escape"
+  exit 1
+fi
+wait "$pid"
+status=$?
+pid=
+fail=0
+[ "$status" -eq 0 ] || { echo "FAIL: exit status $status"; fail=1; }
+if grep -q -E 'ERROR: (AddressSanitizer|LeakSanitizer)|runtime error:' "$out/stderr"; then
+  echo "FAIL: sanitizer report:"
+  fail=1
+fi
+echo "show ran ${seconds}s under the sanitizers; standard error:"
+cat "$out/stderr"
+exit $fail
