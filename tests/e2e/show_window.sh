@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Runs the show in a window: the letterbox rows stay black, Escape ends it with status 0 within a second.
+# Runs the show in a window: the letterbox rows stay black, Escape ends it with status 0 within a second
+# (times ZORV_TIME_SCALE for slowed builds).
 set -u
 zorv=$1
 [ -n "${DISPLAY:-}" ] || { echo "no display: skipped"; exit 77; }
@@ -35,8 +36,8 @@ xdotool mousemove --window "$wid" 512 384
 xdotool key --window "$wid" Escape 2>/dev/null || xdotool key Escape
 sent=$(date +%s%N)
 while kill -0 "$pid" 2>/dev/null; do
-  if [ $(( ($(date +%s%N) - sent) / 1000000 )) -gt 1000 ]; then
-    echo "FAIL: still running 1 s after Escape"
+  if [ $(( ($(date +%s%N) - sent) / 1000000 )) -gt $(( 1000 * ${ZORV_TIME_SCALE:-1} )) ]; then
+    echo "FAIL: still running ${ZORV_TIME_SCALE:-1} s after Escape"
     exit 1
   fi
   sleep 0.02

@@ -14,6 +14,7 @@ cmake --build build-asan -j "$(nproc)"
 # built at start-up stays reachable until exit; test fixtures build show objects that by design are never freed.
 export ASAN_OPTIONS="detect_leaks=0:verify_asan_link_order=0"
 export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
+export ZORV_TIME_SCALE=5  # sanitized frames take several times longer; timing bounds in tests stretch by this
 cd build-asan
 xvfb-run -a -s "-screen 0 1024x768x24 -noreset" ctest --output-on-failure -j "$(nproc)"
 cd "$repo"
