@@ -13,6 +13,7 @@
 namespace {
 
 constexpr size_t kUtf8Padding = 8;  // bytes, at least the longest UTF-8 sequence
+
 // Deepest element nesting of text, counted on tags alone; comments, declarations and CDATA are skipped.
 int nestingDepth(const std::string &text)
 {
