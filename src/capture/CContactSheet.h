@@ -13,8 +13,7 @@ public:
     static constexpr int kReduction = 4;   // source px per tile px, each way
     static constexpr int kColumns = 6;
 
-    // Room for count frames of frameWidth x frameHeight px; labels are set in the font at fontPath
-    // (no font: the tiles stay unlabelled).
+    // Room for count frames of frameWidth x frameHeight px, labelled in the font at fontPath (none: unlabelled).
     CContactSheet(int count, int frameWidth, int frameHeight, const char *fontPath);
     ~CContactSheet();
     CContactSheet(const CContactSheet &) = delete;

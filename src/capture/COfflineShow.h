@@ -6,19 +6,16 @@ class CDemo;
 class CProgressBar;
 class CEngine;
 
-// The whole show built for rendering without real-time waiting: both clocks are set per frame by the
-// caller, the music is decoded but not played, and its spectrum is read at each frame's timeline time.
+// The show rendered without real-time waiting: the caller sets the clocks, the spectrum follows the timeline.
 class COfflineShow
 {
 public:
-    // Opens the non-fullscreen 1024x768 OpenGL window an offline render draws in (SDL video is up);
-    // prints why on stderr and returns false when it cannot.
+    // Opens the 1024x768 OpenGL window an offline render draws in (SDL video is up); false with the reason on stderr.
     static bool openWindow(const char *program);
     // ms of timeline time of frame k at fps frames per second.
     static int frameTime(long long k, int fps) { return static_cast<int>(k * 1000 / fps); }
 
-    // Builds engine, timeline, decoded music and scenes and reads the script; needs a current GL context.
-    // With an empty scriptPath the timeline stays empty (the frame every scene draws on top of).
+    // Builds engine, timeline, decoded music and scenes and reads the script (none when empty); needs a GL context.
     COfflineShow(int fps, const char *scriptPath);
 
     // Draws one frame at ms (not before the previous one): engine and timeline clock ms, delta the step.

@@ -3,8 +3,7 @@
 #include <chrono>
 #include <cstdio>
 
-// A progress line on a stream: bar, frames done of the total, percent, frames per second, time left.
-// On a terminal it redraws in place a few times a second; elsewhere it prints one line per tenth.
+// Frames done of the total, percent, frames per second and time left: redrawn in place on a terminal, else per tenth.
 class CProgressBar
 {
 public:

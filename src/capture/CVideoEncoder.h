@@ -4,9 +4,7 @@
 
 #include <string>
 
-// An ffmpeg process turning raw top-down RGB frames into an H.264 (yuv420p) video with the soundtrack
-// muxed in. It writes to a hidden temporary name next to the target; the target name appears only when
-// the whole video was written, and the temporary file is removed on every failure.
+// ffmpeg turning raw RGB frames and the soundtrack into H.264; the target name appears only on success.
 class CVideoEncoder
 {
 public:
@@ -16,8 +14,7 @@ public:
     CVideoEncoder(const CVideoEncoder &) = delete;
     CVideoEncoder &operator=(const CVideoEncoder &) = delete;
 
-    // Starts ffmpeg for frameCount frames of width x height px at fps; audioPath may be empty (no sound).
-    // False with getError() set when ffmpeg is missing or the file cannot be written.
+    // Starts ffmpeg for frameCount frames of width x height px at fps (audioPath empty: silent); false with getError().
     bool open(const std::string &path, int width, int height, int fps, int frameCount, const std::string &audioPath);
     // Hands ffmpeg one frame of width x height x 3 bytes; false once ffmpeg has gone.
     bool writeFrame(const unsigned char *rgb);

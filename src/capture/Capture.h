@@ -2,6 +2,5 @@
 
 struct CommandLine;
 
-// Renders the show offline as the capture switches ask (a video, still frames or the contact sheet)
-// in its own window; SDL video must be up. Returns the process exit status.
+// Renders the show offline as the capture switches ask, in its own window (SDL video is up); the exit status.
 int runCapture(const CommandLine &options);

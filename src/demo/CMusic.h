@@ -32,8 +32,7 @@ public:
     void stop();
     // ms of the track being heard now.
     int getPosition();
-    // From now on the heard position is the timeline time given to update, not the device's clock:
-    // an offline render takes the spectrum of the decoded track exactly where each frame stands.
+    // From now on the spectrum is read at the timeline time given to update, not at the device's position.
     void followTimeline();
 
     // Beat clock step, once per frame with the timeline time in ms.
