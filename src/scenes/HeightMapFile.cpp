@@ -20,6 +20,34 @@ void flatten(Field &field)
     }
 }
 
+constexpr int kMaxSide = 16384;        // px; larger BMPs are refused before SDL allocates them
+constexpr int kInfoHeaderOffset = 14;  // bytes: where the size of the info header is stored
+constexpr int kCoreHeaderSize = 12;    // bytes: the old header with 16-bit width and height
+
+// Little-endian integer of n bytes at p.
+long readLittle(const unsigned char *p, int n)
+{
+    unsigned long v = 0;
+    for (int i = n - 1; i >= 0; --i)
+        v = (v << 8) | p[i];
+    return n == 2 ? static_cast<short>(v) : static_cast<int>(v);
+}
+
+// False when the BMP header declares a width or height beyond kMaxSide; leaves the stream where it was.
+bool sizeIsSane(SDL_RWops *stream)
+{
+    unsigned char header[26] = {};
+    const int start = SDL_RWtell(stream);
+    const int got = SDL_RWread(stream, header, 1, sizeof header);
+    SDL_RWseek(stream, start, RW_SEEK_SET);
+    if (got != static_cast<int>(sizeof header))
+        return true;  // too short to say; SDL rejects it
+    const bool core = readLittle(header + kInfoHeaderOffset, 4) == kCoreHeaderSize;
+    const long w = core ? readLittle(header + 18, 2) : readLittle(header + 18, 4);
+    const long h = core ? readLittle(header + 20, 2) : readLittle(header + 22, 4);
+    return w >= -kMaxSide && w <= kMaxSide && h >= -kMaxSide && h <= kMaxSide;
+}
+
 }  // namespace
 
 bool read(const char *path, Field &field)
@@ -38,6 +66,11 @@ bool readStream(SDL_RWops *stream, const char *path, Field &field)
 {
     if (!stream) {
         std::fprintf(stderr, "error: couldn't open \"%s\"!\n", path);
+        return false;
+    }
+    if (!sizeIsSane(stream)) {
+        SDL_RWclose(stream);
+        std::fprintf(stderr, "error: \"%s\" is not a valid BMP image!\n", path);
         return false;
     }
     SDL_Surface *image = SDL_LoadBMP_RW(stream, 1);
