@@ -2,6 +2,7 @@
 # Runs the show in a window: the letterbox rows stay black, Escape ends it with status 0 within a second
 # (times ZORV_TIME_SCALE for slowed builds).
 set -u
+. "$(dirname "$0")/../support/show_window.sh"
 zorv=$1
 [ -n "${DISPLAY:-}" ] || { echo "no display: skipped"; exit 77; }
 
@@ -10,14 +11,7 @@ trap 'kill "$pid" 2>/dev/null; rm -rf "$out"' EXIT
 "$zorv" --no-fullscreen >"$out/stdout" 2>"$out/stderr" &
 pid=$!
 
-# Polled, not --sync: test programs on the same display open and close windows while xdotool walks them.
-wid=
-for _ in $(seq 120); do
-  wid=$(xdotool search --name '^zorv$' 2>/dev/null | head -n 1)
-  [ -n "$wid" ] && break
-  kill -0 "$pid" 2>/dev/null || break
-  sleep 0.5
-done
+wid=$(find_show_window "$pid" 120)
 [ -n "$wid" ] || { echo "FAIL: no window named zorv"; cat "$out/stderr"; exit 1; }
 sleep 3  # let the show run some frames
 

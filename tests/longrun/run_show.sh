@@ -4,6 +4,7 @@
 # has been drawn (a warm-up sweep through the timeline does that in the first seconds). Usage: tests/longrun/run_show.sh [ZORV] (default build/zorv; build first with ./test.sh or ./run.sh).
 # Takes a little over three minutes.
 set -u
+. "$(dirname "$0")/../support/show_window.sh"
 cd "$(dirname "$0")/../.."
 if [ -z "${DISPLAY:-}" ]; then
   exec xvfb-run -a -s "-screen 0 1024x768x24 -noreset" "$0" "$@"
@@ -18,13 +19,7 @@ trap '[ -n "$pid" ] && kill "$pid" 2>/dev/null; rm -rf "$out"' EXIT
 
 SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy} "$zorv" --no-fullscreen >"$out/stdout" 2>"$out/stderr" &
 pid=$!
-wid=
-for _ in $(seq 240); do
-  wid=$(xdotool search --name '^zorv$' 2>/dev/null | head -n 1)
-  [ -n "$wid" ] && break
-  kill -0 "$pid" 2>/dev/null || break
-  sleep 0.5
-done
+wid=$(find_show_window "$pid" 240)
 [ -n "$wid" ] || { echo "FAIL: no window named zorv"; cat "$out/stderr"; exit 1; }
 # The window appears at start-up; the show's clock starts once the scenes are built, within a few seconds.
 shown=$(date +%s%N)

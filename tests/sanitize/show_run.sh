@@ -2,6 +2,7 @@
 # Plays the show in a window for SECONDS, then Escape; passes when it exits with status 0 and standard error
 # holds no sanitizer report. Usage: show_run.sh ZORV SECONDS (under an X display, from the repo root).
 set -u
+. "$(dirname "$0")/../support/show_window.sh"
 zorv=$1
 seconds=$2
 out=$(mktemp -d)
@@ -9,13 +10,7 @@ pid=
 trap '[ -n "$pid" ] && kill "$pid" 2>/dev/null; rm -rf "$out"' EXIT
 SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy} "$zorv" --no-fullscreen >"$out/stdout" 2>"$out/stderr" &
 pid=$!
-wid=
-for _ in $(seq 240); do
-  wid=$(xdotool search --name '^zorv$' 2>/dev/null | head -n 1)
-  [ -n "$wid" ] && break
-  kill -0 "$pid" 2>/dev/null || break
-  sleep 0.5
-done
+wid=$(find_show_window "$pid" 240)
 [ -n "$wid" ] || { echo "FAIL: no window named zorv"; cat "$out/stderr"; exit 1; }
 sleep "$seconds"
 xdotool key --window "$wid" Escape 2>/dev/null || xdotool key Escape
