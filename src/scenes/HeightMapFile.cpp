@@ -24,13 +24,13 @@ constexpr int kMaxSide = 16384;        // px; larger BMPs are refused before SDL
 constexpr int kInfoHeaderOffset = 14;  // bytes: where the size of the info header is stored
 constexpr int kCoreHeaderSize = 12;    // bytes: the old header with 16-bit width and height
 
-// Little-endian integer of n bytes at p.
+// Little-endian integer of n bytes at p: unsigned for 2 bytes (as the old header's sides), signed for 4.
 long readLittle(const unsigned char *p, int n)
 {
     unsigned long v = 0;
     for (int i = n - 1; i >= 0; --i)
         v = (v << 8) | p[i];
-    return n == 2 ? static_cast<short>(v) : static_cast<int>(v);
+    return n == 2 ? static_cast<long>(v) : static_cast<int>(v);
 }
 
 // False when the BMP header declares a width or height beyond kMaxSide; leaves the stream where it was.

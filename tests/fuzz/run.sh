@@ -17,7 +17,9 @@ for target in "${targets[@]}"; do
   work=build-fuzz/corpus/$target
   mkdir -p "$work"
   echo "fuzzing $target for ${seconds}s"
-  if ! build-fuzz/tests/fuzz/fuzz_$target -max_total_time="$seconds" -close_fd_mask=2 -print_final_stats=1 \
+  # Huge allocations return null as in a normal build (libraries like SDL check for that); ours would throw.
+  if ! ASAN_OPTIONS="allocator_may_return_null=1${ASAN_OPTIONS:+:$ASAN_OPTIONS}" \
+      build-fuzz/tests/fuzz/fuzz_$target -max_total_time="$seconds" -close_fd_mask=2 -print_final_stats=1 \
       -artifact_prefix="build-fuzz/findings/$target-" "$work" "tests/fuzz/$target/corpus" \
       > "build-fuzz/$target.log" 2>&1; then
     echo "FAIL: fuzz_$target found a fault:"
