@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "demo/CAudioOutput.h"
-#include "demo/CDecodedTrack.h"
+#include "demo/audio/CAudioOutput.h"
+#include "demo/audio/CDecodedTrack.h"
 
 namespace {
 

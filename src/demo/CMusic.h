@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "demo/CSpectrum.h"
+#include "demo/audio/CSpectrum.h"
 
 class CAudioOutput;
 class CDecodedTrack;

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "CPlotImage.h"
-#include "demo/CBandMeter.h"
-#include "demo/CDecodedTrack.h"
+#include "demo/audio/CBandMeter.h"
+#include "demo/audio/CDecodedTrack.h"
 
 namespace {
 

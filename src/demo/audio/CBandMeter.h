@@ -1,7 +1,7 @@
 #pragma once
 
 #include "demo/CMusic.h"
-#include "demo/CSpectrum.h"
+#include "demo/audio/CSpectrum.h"
 
 class CDecodedTrack;
 

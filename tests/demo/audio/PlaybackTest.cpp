@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "ToneFixtures.h"
-#include "demo/CDecodedTrack.h"
+#include "demo/audio/CDecodedTrack.h"
 #include "demo/CMusic.h"
 
 namespace {

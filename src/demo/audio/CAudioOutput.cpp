@@ -1,4 +1,4 @@
-#include "demo/CAudioOutput.h"
+#include "demo/audio/CAudioOutput.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "demo/CDecodedTrack.h"
+#include "demo/audio/CDecodedTrack.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "demo/CBandMeter.h"
-#include "demo/CDecodedTrack.h"
+#include "demo/audio/CBandMeter.h"
+#include "demo/audio/CDecodedTrack.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
-#include "demo/CBandMeter.h"
+#include "demo/audio/CBandMeter.h"
 
 #include <cstdint>
 
-#include "demo/CDecodedTrack.h"
+#include "demo/audio/CDecodedTrack.h"
 
 CBandMeter::CBandMeter(const CDecodedTrack &track) : track(track), window(), spectrum(), levels() {}
 

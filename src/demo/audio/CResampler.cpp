@@ -1,4 +1,4 @@
-#include "demo/CResampler.h"
+#include "demo/audio/CResampler.h"
 
 #include <algorithm>
 #include <cmath>

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "ToneFixtures.h"
-#include "demo/CDecodedTrack.h"
-#include "demo/CSpectrum.h"
+#include "demo/audio/CDecodedTrack.h"
+#include "demo/audio/CSpectrum.h"
 
 namespace {
 

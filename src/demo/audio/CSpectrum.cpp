@@ -1,4 +1,4 @@
-#include "demo/CSpectrum.h"
+#include "demo/audio/CSpectrum.h"
 
 #include <cmath>
 

@@ -1,11 +1,11 @@
-#include "demo/CDecodedTrack.h"
+#include "demo/audio/CDecodedTrack.h"
 
 #include <mpg123.h>
 
 #include <algorithm>
 #include <cmath>
 
-#include "demo/CResampler.h"
+#include "demo/audio/CResampler.h"
 
 namespace {
 

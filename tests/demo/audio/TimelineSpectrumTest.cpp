@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "ToneFixtures.h"
-#include "demo/CBandMeter.h"
-#include "demo/CDecodedTrack.h"
+#include "demo/audio/CBandMeter.h"
+#include "demo/audio/CDecodedTrack.h"
 #include "demo/CMusic.h"
 
 // An offline render never plays the music: once it follows the timeline, the spectrum and bands are
