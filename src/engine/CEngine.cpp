@@ -40,7 +40,8 @@ CEngine::CEngine()
       time(0),
       lastTime(0),
       frameFactor(0.0f),
-      quadric(gluNewQuadric())
+      quadric(gluNewQuadric()),
+      fastPasses(nullptr)
 {
     gluQuadricNormals(quadric, GLU_SMOOTH);
     glGenTextures(1, &sceneTexture);

@@ -5,6 +5,7 @@
 
 #include "engine/CVector3.h"
 
+class CFastPasses;
 class CTextureManager;
 class CMusic;
 
@@ -85,6 +86,8 @@ private:
     void beginAdditivePass();
     // Shared end of the additive passes: back to the 3D state they promise.
     void endAdditivePass();
+    // True when the render path is the fast one and its programs run in this context.
+    bool useFastPasses() const;
 
     GLuint copyTexture;   // 1024x512 work texture of the passes
     GLuint glowTexture;   // 512x512 work texture of the glow
@@ -96,4 +99,5 @@ private:
     int lastTime;         // ms, engine clock at the previous updateFrameFactor
     float frameFactor;    // elapsed engine time in units of 10 ms
     GLUquadricObj *quadric;
+    CFastPasses *fastPasses;  // owned; the single-pass versions, made by the first createRenderTargets
 };

@@ -1,5 +1,8 @@
 #include "engine/CEngine.h"
 
+#include "engine/CFastPasses.h"
+#include "engine/CRenderPath.h"
+
 #include <cstdio>
 #include <vector>
 
@@ -57,6 +60,11 @@ void CEngine::endAdditivePass()
     glEnable(GL_DEPTH_TEST);
 }
 
+bool CEngine::useFastPasses() const
+{
+    return CRenderPath::isFast() && fastPasses && fastPasses->ready();
+}
+
 void CEngine::createRenderTargets()
 {
     std::printf("%d %d \n", width, height);
@@ -66,11 +74,19 @@ void CEngine::createRenderTargets()
     if (glowTexture == 0)
         glGenTextures(1, &glowTexture);
     defineBlackTexture(copyTexture, kRenderWidth, kRenderHeight);
+    if (!fastPasses) {
+        fastPasses = new CFastPasses(*this);
+        fastPasses->build();
+    }
     defineBlackTexture(glowTexture, kGlowSize, kGlowSize);
 }
 
 void CEngine::radialBlur()
 {
+    if (useFastPasses()) {
+        fastPasses->radialBlur(copyTexture);
+        return;
+    }
     beginAdditivePass();
     float uv = 0.0f;
     float alpha = kRadialAlphaStart;
@@ -85,6 +101,10 @@ void CEngine::radialBlur()
 
 void CEngine::glow()
 {
+    if (useFastPasses()) {
+        fastPasses->glow(copyTexture, glowTexture);
+        return;
+    }
     glEnable(GL_TEXTURE_2D);
     glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
     glDisable(GL_TEXTURE_GEN_S);
@@ -141,6 +161,10 @@ void CEngine::glow()
 
 void CEngine::addFrameRepeated(int count, float alpha)
 {
+    if (useFastPasses()) {
+        fastPasses->addFrameRepeated(copyTexture, count, alpha);
+        return;
+    }
     beginAdditivePass();
     for (int i = 0; i < count; ++i) {
         glColor4f(1.0f, 1.0f, 1.0f, alpha);

@@ -1,0 +1,337 @@
+#include "engine/CFastPasses.h"
+
+#include <cmath>
+#include <cstdio>
+
+#include "engine/CEngine.h"
+
+namespace {
+
+constexpr int kRadialLayers = 15;
+constexpr float kRadialAlphaStart = 0.3f;         // alpha of the first, unzoomed layer
+constexpr float kRadialAlphaStep = 0.013333334f;  // alpha lost per layer
+constexpr float kRadialInsetStep = 0.009f;        // texture-coordinate inset gained per layer
+constexpr float kGlowTapAlpha = 1.0f / 11.0f;     // weight of one blur tap
+constexpr int kGlowTaps = 5;                      // stretched taps after the first
+constexpr float kGlowTapInset = 0.01f;            // texture-coordinate inset per tap
+constexpr float kMaxLevel = 255.0f;               // full intensity of an 8-bit channel
+
+// Texture units of the two-texture passes.
+constexpr GLint kFirstUnit = 0;
+constexpr GLint kSecondUnit = 1;
+
+// The frame buffer's arithmetic in 8-bit levels (0 to 255 held in floats, all exact):
+// level() is how a fragment colour becomes a level (nearest, ties to even, of the value times 255 in
+// single precision); mul8() is how a blend multiplies two levels ((ab + (ab >> 8) + 128) >> 8).
+const char *const kLevelMaths = R"(
+vec3 level(vec3 x)
+{
+    vec3 t = clamp(x, 0.0, 1.0) * 255.0;
+    vec3 f = floor(t + 0.5);
+    return f - vec3(equal(f - t, vec3(0.5))) * mod(f, 2.0);
+}
+vec3 mul8(vec3 a, vec3 b)
+{
+    vec3 ab = a * b;
+    return floor((ab + floor(ab / 256.0) + 128.0) / 256.0);
+}
+)";
+
+// Overlay-space quad with its texture coordinate, as the fixed-function passes draw it.
+const char *const kPlainVertex = R"(#version 110
+varying vec2 uv;
+void main()
+{
+    gl_Position = ftransform();
+    uv = gl_MultiTexCoord0.xy;
+}
+)";
+
+// Frame squeezed onto the scratch square, then multiplied by itself twice: the channels cubed.
+const char *const kCubeFragment = R"(
+uniform sampler2D frame;
+varying vec2 uv;
+void main()
+{
+    vec3 s = level(texture2D(frame, uv).rgb);
+    gl_FragColor = vec4(mul8(mul8(s, s), s) / 255.0, 1.0);
+}
+)";
+
+// The four stretched taps' coordinates: at each corner exactly what the blended quads give it.
+const char *const kBlurVertex = R"(#version 110
+uniform vec2 axis;    // (1, 0) stretches horizontally, (0, 1) vertically
+uniform vec4 insets;  // texture-coordinate inset of taps 1 to 4
+varying vec2 uv;
+varying vec4 taps12;
+varying vec4 taps34;
+vec2 inset(float d)
+{
+    vec2 lo = d * axis;
+    vec2 hi = 1.0 - lo;
+    return gl_MultiTexCoord0.xy * hi + (1.0 - gl_MultiTexCoord0.xy) * lo;
+}
+void main()
+{
+    gl_Position = ftransform();
+    uv = gl_MultiTexCoord0.xy;
+    taps12 = vec4(inset(insets.x), inset(insets.y));
+    taps34 = vec4(inset(insets.z), inset(insets.w));
+}
+)";
+
+// Six taps of weight 1/11, each rounded before it is added; the unstretched one counts twice.
+const char *const kBlurFragment = R"(
+uniform sampler2D glow;
+uniform float weight;  // 8-bit level of the tap alpha
+varying vec2 uv;
+varying vec4 taps12;
+varying vec4 taps34;
+vec3 tap(vec2 c)
+{
+    return mul8(level(texture2D(glow, c).rgb), vec3(weight));
+}
+void main()
+{
+    vec3 sum = 2.0 * tap(uv) + tap(taps12.xy) + tap(taps12.zw) + tap(taps34.xy) + tap(taps34.zw);
+    gl_FragColor = vec4(min(sum, 255.0) / 255.0, 1.0);
+}
+)";
+
+// The glow spread back to full size by the same linear filtering, ten times, over the frame.
+const char *const kSumFragment = R"(
+uniform sampler2D glow;
+uniform sampler2D frame;
+varying vec2 uv;
+void main()
+{
+    vec3 sum = 10.0 * level(texture2D(glow, uv).rgb) + level(texture2D(frame, uv).rgb);
+    gl_FragColor = vec4(min(sum, 255.0) / 255.0, 1.0);
+}
+)";
+
+// Fifteen zoomed layers' coordinates, layer 0 being the frame itself.
+const char *const kRadialVertex = R"(#version 110
+uniform float insets[15];
+varying vec2 uv;
+varying vec4 layers[7];  // layers 1 to 14, two per vector
+vec2 inset(float d)
+{
+    vec2 lo = vec2(d);
+    vec2 hi = 1.0 - lo;
+    return gl_MultiTexCoord0.xy * hi + (1.0 - gl_MultiTexCoord0.xy) * lo;
+}
+void main()
+{
+    gl_Position = ftransform();
+    uv = gl_MultiTexCoord0.xy;
+    for (int i = 0; i < 7; ++i)
+        layers[i] = vec4(inset(insets[2 * i + 1]), inset(insets[2 * i + 2]));
+}
+)";
+
+const char *const kRadialFragment = R"(
+uniform sampler2D frame;
+uniform float weights[15];  // 8-bit level of each layer's alpha
+varying vec2 uv;
+varying vec4 layers[7];
+vec3 layer(vec2 c, float w)
+{
+    return mul8(level(texture2D(frame, c).rgb), vec3(w));
+}
+void main()
+{
+    vec3 f = level(texture2D(frame, uv).rgb);
+    vec3 sum = f + mul8(f, vec3(weights[0]));
+    for (int i = 0; i < 7; ++i)
+        sum += layer(layers[i].xy, weights[2 * i + 1]) + layer(layers[i].zw, weights[2 * i + 2]);
+    gl_FragColor = vec4(min(sum, 255.0) / 255.0, 1.0);
+}
+)";
+
+const char *const kRepeatFragment = R"(
+uniform sampler2D frame;
+uniform float count;
+uniform float weight;  // 8-bit level of the alpha
+varying vec2 uv;
+void main()
+{
+    vec3 f = level(texture2D(frame, uv).rgb);
+    gl_FragColor = vec4(min(f + count * mul8(f, vec3(weight)), 255.0) / 255.0, 1.0);
+}
+)";
+
+// A fragment shader source: the version line, the level maths, then the body.
+struct FragmentSource
+{
+    char text[4096];
+    explicit FragmentSource(const char *body)
+    {
+        std::snprintf(text, sizeof text, "#version 110\n%s%s", kLevelMaths, body);
+    }
+};
+
+void bindUnit(GLint unit, GLuint texture)
+{
+    glActiveTexture(GL_TEXTURE0 + unit);
+    glBindTexture(GL_TEXTURE_2D, texture);
+}
+
+}  // namespace
+
+int CFastPasses::blendLevel(float value)
+{
+    const float clamped = value < 0.0f ? 0.0f : (value > 1.0f ? 1.0f : value);
+    return static_cast<int>(std::nearbyint(clamped * kMaxLevel));  // single-precision product, ties to even
+}
+
+void CFastPasses::build()
+{
+    if (attempted)
+        return;
+    attempted = true;
+    if (!CShaderProgram::supported())
+        return;
+    const bool ok = cubeProgram.build("glow cube", kPlainVertex, FragmentSource(kCubeFragment).text) &&
+                    blurProgram.build("glow blur", kBlurVertex, FragmentSource(kBlurFragment).text) &&
+                    sumProgram.build("glow sum", kPlainVertex, FragmentSource(kSumFragment).text) &&
+                    radialProgram.build("radial blur", kRadialVertex, FragmentSource(kRadialFragment).text) &&
+                    repeatProgram.build("frame repeat", kPlainVertex, FragmentSource(kRepeatFragment).text);
+    if (!ok)
+        return;
+
+    blurAxis = blurProgram.uniform("axis");
+    blurInsets = blurProgram.uniform("insets");
+    blurWeight = blurProgram.uniform("weight");
+    repeatCount = repeatProgram.uniform("count");
+    repeatWeight = repeatProgram.uniform("weight");
+
+    // The constant uniforms: texture units, the blur's taps and the radial layers as the blended
+    // passes step them (floats accumulated one step at a time).
+    glUseProgram(cubeProgram.id());
+    glUniform1i(cubeProgram.uniform("frame"), kFirstUnit);
+    glUseProgram(blurProgram.id());
+    glUniform1i(blurProgram.uniform("glow"), kFirstUnit);
+    glUniform4f(blurInsets, kGlowTapInset * 1, kGlowTapInset * 2, kGlowTapInset * 3, kGlowTapInset * 4);
+    glUniform1f(blurWeight, static_cast<float>(blendLevel(kGlowTapAlpha)));
+    glUseProgram(sumProgram.id());
+    glUniform1i(sumProgram.uniform("glow"), kFirstUnit);
+    glUniform1i(sumProgram.uniform("frame"), kSecondUnit);
+    glUseProgram(radialProgram.id());
+    glUniform1i(radialProgram.uniform("frame"), kFirstUnit);
+    float insets[kRadialLayers], weights[kRadialLayers];
+    float uv = 0.0f, alpha = kRadialAlphaStart;
+    for (int i = 0; i < kRadialLayers; ++i) {
+        insets[i] = uv;
+        weights[i] = static_cast<float>(blendLevel(alpha));
+        uv += kRadialInsetStep;
+        alpha -= kRadialAlphaStep;
+    }
+    glUniform1fv(radialProgram.uniform("insets"), kRadialLayers, insets);
+    glUniform1fv(radialProgram.uniform("weights"), kRadialLayers, weights);
+    glUseProgram(repeatProgram.id());
+    glUniform1i(repeatProgram.uniform("frame"), kFirstUnit);
+    glUseProgram(0);
+
+    glGenSamplers(1, &nearestSampler);
+    glSamplerParameteri(nearestSampler, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glSamplerParameteri(nearestSampler, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    built = true;
+}
+
+void CFastPasses::beginPass(GLuint copyTexture)
+{
+    glDisable(GL_TEXTURE_GEN_S);
+    glDisable(GL_TEXTURE_GEN_T);
+    glDisable(GL_DEPTH_TEST);
+    glBindTexture(GL_TEXTURE_2D, copyTexture);
+    glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 0, kRenderOffsetY, kRenderWidth, kRenderHeight);
+    engine.beginOverlay(0, 0);
+    glDisable(GL_BLEND);
+}
+
+void CFastPasses::endPass(GLuint copyTexture, float alpha)
+{
+    glUseProgram(0);
+    glBindTexture(GL_TEXTURE_2D, copyTexture);
+    glColor4f(1.0f, 1.0f, 1.0f, alpha);
+    glEnable(GL_BLEND);
+    engine.endOverlay();
+    glDisable(GL_TEXTURE_2D);
+    glEnable(GL_DEPTH_TEST);
+}
+
+void CFastPasses::drawWith(const CShaderProgram &program)
+{
+    glUseProgram(program.id());
+    engine.drawScreenQuad(0.0f, 0.0f, kRenderWidth, kRenderHeight, 0, 0);
+}
+
+void CFastPasses::glow(GLuint copyTexture, GLuint glowTexture)
+{
+    beginPass(copyTexture);
+
+    // The scratch square at the window's lower-left corner, as in the blended pass.
+    glViewport(0, 0, kGlowSize, kGlowSize);
+    drawWith(cubeProgram);
+    glBindTexture(GL_TEXTURE_2D, glowTexture);
+    glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 0, 0, kGlowSize, kGlowSize);
+    glUseProgram(blurProgram.id());
+    glUniform2f(blurAxis, 0.0f, 1.0f);
+    engine.drawScreenQuad(0.0f, 0.0f, kRenderWidth, kRenderHeight, 0, 0);
+    glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 0, 0, kGlowSize, kGlowSize);
+    glUniform2f(blurAxis, 1.0f, 0.0f);
+    engine.drawScreenQuad(0.0f, 0.0f, kRenderWidth, kRenderHeight, 0, 0);
+    glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 0, 0, kGlowSize, kGlowSize);
+
+    // Clear colour + frame + 10 x glow; the blend adds the cleared colour, saturating like the passes.
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glViewport(0, kRenderOffsetY, kRenderWidth, kRenderHeight);
+    GLfloat clear[4];
+    glGetFloatv(GL_COLOR_CLEAR_VALUE, clear);
+    const bool blackClear = clear[0] == 0.0f && clear[1] == 0.0f && clear[2] == 0.0f;
+    if (!blackClear) {
+        glEnable(GL_BLEND);
+    }
+    glBlendFunc(GL_ONE, GL_ONE);
+    bindUnit(kSecondUnit, copyTexture);
+    glBindSampler(kSecondUnit, nearestSampler);
+    glActiveTexture(GL_TEXTURE0 + kFirstUnit);
+    drawWith(sumProgram);
+    glBindSampler(kSecondUnit, 0);
+    bindUnit(kSecondUnit, 0);
+    glActiveTexture(GL_TEXTURE0 + kFirstUnit);
+
+    endPass(copyTexture, kGlowTapAlpha);
+}
+
+void CFastPasses::radialBlur(GLuint copyTexture)
+{
+    beginPass(copyTexture);
+    drawWith(radialProgram);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+    float alpha = kRadialAlphaStart;
+    for (int i = 1; i < kRadialLayers; ++i)
+        alpha -= kRadialAlphaStep;
+    endPass(copyTexture, alpha);
+}
+
+void CFastPasses::addFrameRepeated(GLuint copyTexture, int count, float alpha)
+{
+    if (count > 0 && blendLevel(alpha) > 0) {
+        beginPass(copyTexture);
+        glUseProgram(repeatProgram.id());
+        glUniform1f(repeatCount, static_cast<float>(count));
+        glUniform1f(repeatWeight, static_cast<float>(blendLevel(alpha)));
+        glBindSampler(kFirstUnit, nearestSampler);
+        engine.drawScreenQuad(0.0f, 0.0f, kRenderWidth, kRenderHeight, 0, 0);
+        glBindSampler(kFirstUnit, 0);
+    } else {
+        // Nothing to add: only the state the pass leaves.
+        glDisable(GL_TEXTURE_GEN_S);
+        glDisable(GL_TEXTURE_GEN_T);
+        engine.beginOverlay(0, 0);
+    }
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+    endPass(copyTexture, count > 0 ? alpha : 1.0f);
+}
