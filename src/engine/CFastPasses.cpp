@@ -290,16 +290,18 @@ void CFastPasses::glow(GLuint copyTexture, GLuint glowTexture)
     GLfloat clear[4];
     glGetFloatv(GL_COLOR_CLEAR_VALUE, clear);
     const bool blackClear = clear[0] == 0.0f && clear[1] == 0.0f && clear[2] == 0.0f;
-    if (!blackClear) {
+    if (!blackClear)
         glEnable(GL_BLEND);
-    }
     glBlendFunc(GL_ONE, GL_ONE);
-    bindUnit(kSecondUnit, copyTexture);
+    glActiveTexture(GL_TEXTURE0 + kSecondUnit);
+    GLint secondUnitTexture = 0;  // whatever the scene left on that unit goes back afterwards
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &secondUnitTexture);
+    glBindTexture(GL_TEXTURE_2D, copyTexture);
     glBindSampler(kSecondUnit, nearestSampler);
     glActiveTexture(GL_TEXTURE0 + kFirstUnit);
     drawWith(sumProgram);
     glBindSampler(kSecondUnit, 0);
-    bindUnit(kSecondUnit, 0);
+    bindUnit(kSecondUnit, static_cast<GLuint>(secondUnitTexture));
     glActiveTexture(GL_TEXTURE0 + kFirstUnit);
 
     endPass(copyTexture, kGlowTapAlpha);

@@ -1,8 +1,18 @@
+#define GL_GLEXT_PROTOTYPES 1  // glWindowPos, sampler and program queries
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <functional>
+#include <vector>
+
+#include <GL/gl.h>
+#include <GL/glext.h>
 
 #include "engine/CEngine.h"
+#include "engine/CFastPasses.h"
+#include "engine/CRenderPath.h"
 #include "support/GLContext.h"
 #include "support/GLState.h"
 
@@ -12,7 +22,8 @@ constexpr int kCentreX = kRenderWidth / 2;                    // px, window
 constexpr int kCentreY = kRenderOffsetY + kRenderHeight / 2;  // px, window
 constexpr int kTolerance = 3;  // 8-bit levels, quantisation of the frame buffer
 
-class PostProcess : public ::testing::Test
+// Every test runs on both render paths; the fast one must really run its programs here.
+class PostProcess : public ::testing::TestWithParam<RenderMode>
 {
 protected:
     void SetUp() override
@@ -22,9 +33,19 @@ protected:
         testing::internal::CaptureStdout();
         engine->createRenderTargets();
         testing::internal::GetCapturedStdout();
+        CRenderPath::setMode(GetParam());
+        if (GetParam() == RenderMode::Fast) {
+            CFastPasses probe(*engine);
+            probe.build();
+            ASSERT_TRUE(probe.ready()) << "the context runs no GLSL, so the fast path would be the reference";
+        }
     }
 
-    void TearDown() override { glClearColor(0, 0, 0, 0); }
+    void TearDown() override
+    {
+        glClearColor(0, 0, 0, 0);
+        CRenderPath::setMode(RenderMode::Fast);
+    }
 
     // A white square of side px centred on overlay point (x, y), over a black render area.
     void drawDot(int x, int y, int side)
@@ -53,7 +74,7 @@ int glowLevel(int q)
     return std::min(255, q + 10 * blur(blur(cubed)));
 }
 
-TEST_F(PostProcess, GlowAddsTenTimesTheCubedBlurredFrame)
+TEST_P(PostProcess, GlowAddsTenTimesTheCubedBlurredFrame)
 {
     for (float grey : {0.0f, 0.4f, 0.5f, 1.0f}) {
         SCOPED_TRACE(grey);
@@ -68,7 +89,7 @@ TEST_F(PostProcess, GlowAddsTenTimesTheCubedBlurredFrame)
     }
 }
 
-TEST_F(PostProcess, GlowFillsLetterboxAndBlackFrameWithClearColour)
+TEST_P(PostProcess, GlowFillsLetterboxAndBlackFrameWithClearColour)
 {
     GLContext::fillRenderArea(0, 0, 0);
     glClearColor(0.2f, 0.4f, 0.6f, 0.0f);
@@ -84,7 +105,7 @@ TEST_F(PostProcess, GlowFillsLetterboxAndBlackFrameWithClearColour)
     }
 }
 
-TEST_F(PostProcess, AddFrameRepeatedBrightensBySaturatingSum)
+TEST_P(PostProcess, AddFrameRepeatedBrightensBySaturatingSum)
 {
     struct Case { int count; float alpha; float grey; int expected; };
     const Case cases[] = {
@@ -105,7 +126,7 @@ TEST_F(PostProcess, AddFrameRepeatedBrightensBySaturatingSum)
     }
 }
 
-TEST_F(PostProcess, RadialBlurKeepsCentreDotInPlace)
+TEST_P(PostProcess, RadialBlurKeepsCentreDotInPlace)
 {
     drawDot(kRenderWidth / 2, kRenderHeight / 2, 8);
     engine->radialBlur();
@@ -117,7 +138,7 @@ TEST_F(PostProcess, RadialBlurKeepsCentreDotInPlace)
         EXPECT_EQ(GLContext::readPixel(kCentreX, kCentreY + dy)[0], 0) << dy;
 }
 
-TEST_F(PostProcess, RadialBlurSpreadsEdgeDotOutward)
+TEST_P(PostProcess, RadialBlurSpreadsEdgeDotOutward)
 {
     constexpr int kDotOffset = 388;  // px right of the centre
     drawDot(kRenderWidth / 2 + kDotOffset, kRenderHeight / 2, 4);
@@ -140,7 +161,7 @@ TEST_F(PostProcess, RadialBlurSpreadsEdgeDotOutward)
     EXPECT_EQ(GLContext::readPixel(dotX + 40, kCentreY + 10)[0], 0);
 }
 
-TEST_F(PostProcess, CreateRenderTargetsPrintsSizeAndReusesItsTextures)
+TEST_P(PostProcess, CreateRenderTargetsPrintsSizeAndReusesItsTextures)
 {
     GLint first = 0, again = 0;
     testing::internal::CaptureStdout();
@@ -158,7 +179,7 @@ TEST_F(PostProcess, CreateRenderTargetsPrintsSizeAndReusesItsTextures)
     EXPECT_EQ(h, kGlowSize);
 }
 
-TEST_F(PostProcess, EachPassLeavesItsState)
+TEST_P(PostProcess, EachPassLeavesItsState)
 {
     GLint glowName = 0;
     glGetIntegerv(GL_TEXTURE_BINDING_2D, &glowName);
@@ -177,9 +198,14 @@ TEST_F(PostProcess, EachPassLeavesItsState)
         {"addFrameRepeated(0, 0.4)", [](CEngine *e) { e->addFrameRepeated(0, 0.4f); }, GL_SRC_ALPHA, 1.0f},
     };
     GLint copyName = -1;
+    GLuint otherUnitTexture = 0;  // what the scenes may have left on the second unit stays there
+    glGenTextures(1, &otherUnitTexture);
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         GLContext::fillRenderArea(0.2f, 0.2f, 0.2f);
+        glActiveTexture(GL_TEXTURE1);
+        glBindTexture(GL_TEXTURE_2D, otherUnitTexture);
+        glActiveTexture(GL_TEXTURE0);
         // The opposite of what the pass must leave, where the pass owns the state.
         glDisable(GL_LIGHTING);
         glEnable(GL_TEXTURE_GEN_S);
@@ -209,7 +235,118 @@ TEST_F(PostProcess, EachPassLeavesItsState)
         EXPECT_EQ(GLState::matrix(GL_PROJECTION_MATRIX), projection);
         const std::array<GLint, 4> renderArea = {0, kRenderOffsetY, kRenderWidth, kRenderHeight};
         EXPECT_EQ(GLState::viewport(), renderArea);
+        // The fixed-function pipeline again, on the first texture unit, with no sampler overriding a texture.
+        EXPECT_EQ(GLState::integer(GL_CURRENT_PROGRAM), 0);
+        EXPECT_EQ(GLState::integer(GL_ACTIVE_TEXTURE), GL_TEXTURE0);
+        EXPECT_EQ(GLState::integer(GL_SAMPLER_BINDING), 0);
+        glActiveTexture(GL_TEXTURE1);
+        EXPECT_EQ(GLState::integer(GL_TEXTURE_BINDING_2D), static_cast<GLint>(otherUnitTexture));
+        EXPECT_EQ(GLState::integer(GL_SAMPLER_BINDING), 0);
+        glActiveTexture(GL_TEXTURE0);
+    }
+    glDeleteTextures(1, &otherUnitTexture);
+}
+
+// Pictures that stress different parts of the passes, as 1024x512 RGB rows bottom first.
+enum class Picture { Gradient, Noise, BrightDots, Letterboxed, Waves };
+
+std::vector<unsigned char> makePicture(Picture kind)
+{
+    std::vector<unsigned char> rgb(static_cast<size_t>(kRenderWidth) * kRenderHeight * 3);
+    unsigned seed = 12345;  // a fixed LCG, so every run sees the same noise
+    for (int y = 0; y < kRenderHeight; ++y) {
+        for (int x = 0; x < kRenderWidth; ++x) {
+            for (int c = 0; c < 3; ++c) {
+                int v = 0;
+                switch (kind) {
+                case Picture::Gradient: v = (x * 255 / (kRenderWidth - 1) + c * 40) % 256; break;
+                case Picture::Noise: seed = seed * 1103515245u + 12345u; v = (seed >> 16) & 0xff; break;
+                case Picture::BrightDots: v = (x % 97 < 3 && y % 61 < 3) ? 255 : 20; break;
+                case Picture::Letterboxed: v = (y < 64 || y >= 448) ? 0 : (x + 2 * y + 77 * c) % 256; break;
+                case Picture::Waves: v = static_cast<int>(127.5 + 127.5 * std::sin(x * 0.05 + c) * std::cos(y * 0.07)); break;
+                }
+                rgb[(static_cast<size_t>(y) * kRenderWidth + x) * 3 + c] = static_cast<unsigned char>(v);
+            }
+        }
+    }
+    return rgb;
+}
+
+// Puts the picture into the render area over a black window, with the state a frame starts from.
+void showPicture(const std::vector<unsigned char> &rgb)
+{
+    GLContext::fillRenderArea(0, 0, 0);
+    glDisable(GL_DEPTH_TEST);
+    glWindowPos2i(0, kRenderOffsetY);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glDrawPixels(kRenderWidth, kRenderHeight, GL_RGB, GL_UNSIGNED_BYTE, rgb.data());
+    glEnable(GL_DEPTH_TEST);
+}
+
+std::vector<unsigned char> readWindow()
+{
+    std::vector<unsigned char> rgb(static_cast<size_t>(kWindowWidth) * kWindowHeight * 3);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadBuffer(GL_BACK);
+    glReadPixels(0, 0, kWindowWidth, kWindowHeight, GL_RGB, GL_UNSIGNED_BYTE, rgb.data());
+    return rgb;
+}
+
+// The fast passes draw the reference picture: on every picture, all of the window within 2 levels in
+// 99.9 % of the channels and none beyond 8 (these passes in fact agree to the level).
+TEST(PostProcessPaths, EachFastPassDrawsTheReferencePicture)
+{
+    REQUIRE_GL();
+    CEngine *engine = CEngine::instance();
+    testing::internal::CaptureStdout();
+    engine->createRenderTargets();
+    testing::internal::GetCapturedStdout();
+    struct Pass
+    {
+        const char *name;
+        std::function<void()> run;
+        float clearGrey;  // clear colour the pass sees (glow shows it)
+    };
+    const Pass passes[] = {
+        {"glow", [engine] { engine->glow(); }, 0.0f},
+        {"glow over a fog colour", [engine] { engine->glow(); }, 0.3f},
+        {"radialBlur", [engine] { engine->radialBlur(); }, 0.0f},
+        {"addFrameRepeated(2, 0.37)", [engine] { engine->addFrameRepeated(2, 0.37f); }, 0.0f},
+        {"addFrameRepeated(3, 0.3)", [engine] { engine->addFrameRepeated(3, 0.3f); }, 0.0f},
+        {"addFrameRepeated(0, 0.5)", [engine] { engine->addFrameRepeated(0, 0.5f); }, 0.0f},
+    };
+    const Picture pictures[] = {Picture::Gradient, Picture::Noise, Picture::BrightDots, Picture::Letterboxed,
+                                Picture::Waves};
+    for (const Pass &pass : passes) {
+        for (Picture picture : pictures) {
+            SCOPED_TRACE(testing::Message() << pass.name << " on picture " << static_cast<int>(picture));
+            const std::vector<unsigned char> rgb = makePicture(picture);
+            std::vector<unsigned char> drawn[2];
+            for (RenderMode mode : {RenderMode::Reference, RenderMode::Fast}) {
+                CRenderPath::setMode(mode);
+                showPicture(rgb);
+                glClearColor(pass.clearGrey, pass.clearGrey * 0.5f, pass.clearGrey * 2.0f, 0.0f);
+                pass.run();
+                glClearColor(0, 0, 0, 0);
+                drawn[mode == RenderMode::Fast] = readWindow();
+            }
+            CRenderPath::setMode(RenderMode::Fast);
+            size_t beyond2 = 0;
+            int worst = 0;
+            for (size_t i = 0; i < drawn[0].size(); ++i) {
+                const int d = std::abs(drawn[0][i] - drawn[1][i]);
+                beyond2 += d > 2;
+                worst = std::max(worst, d);
+            }
+            EXPECT_LE(beyond2, drawn[0].size() / 1000) << "worst " << worst;
+            EXPECT_LE(worst, 8);
+        }
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(BothPaths, PostProcess, ::testing::Values(RenderMode::Reference, RenderMode::Fast),
+                         [](const testing::TestParamInfo<RenderMode> &info) {
+                             return std::string(CRenderPath::name(info.param));
+                         });
 
 }  // namespace
