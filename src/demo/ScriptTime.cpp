@@ -28,6 +28,12 @@ bool readsBackAs(const std::string &startText, const std::string &stopText, int 
     return start == startMs && duration == durationMs;
 }
 
+// True when value seconds, in ms, lie within half the range of int.
+bool fitsTimeline(double value)
+{
+    return std::isfinite(value) && std::fabs(value * kMsPerSecond) < static_cast<double>(INT_MAX) / 2;
+}
+
 // The smallest float not below value.
 float floatAtOrAbove(double value)
 {
@@ -44,10 +50,14 @@ bool parseSeconds(const char *text, float *seconds)
     double value = 0.0;
     if (!text || std::sscanf(text, "%lf", &value) != 1)
         return false;
-    // Only times whose milliseconds fit the timeline's int count as numbers.
-    if (!std::isfinite(value) || std::fabs(value * kMsPerSecond) >= static_cast<double>(INT_MAX) / 2)
+    // Only times whose milliseconds fit the timeline's int count as numbers, so that stop - start and
+    // start + duration fit it too; the float is what gets converted, and rounding can carry it past the bound.
+    if (!fitsTimeline(value))
         return false;
-    *seconds = static_cast<float>(value);
+    const float rounded = static_cast<float>(value);
+    if (!fitsTimeline(rounded))
+        return false;
+    *seconds = rounded;
     return true;
 }
 

@@ -95,6 +95,24 @@ TEST(ScriptReader, ExtremeButNumericTimesStayInsideTheTimelinesRange)
     EXPECT_EQ(script.nodes[2].durationMs, 987500);
 }
 
+// Times near half the int range of ms: the check must look at the float the text rounds to.
+// -1073741.82 and 1073741.82 round to -+1073741.875, whose 1000-fold lies past INT_MAX / 2, and
+// their difference would not fit an int; 1073741.80 rounds down to 1073741.75 and still fits.
+TEST(ScriptReader, TimesThatRoundPastHalfTheIntRangeAreSkipped)
+{
+    const Script script = parse(scriptWith(
+        "<effectnode name=\"a\" startTime=\"-1073741.82\" stopTime=\"1073741.82\"/>"
+        "<effectnode name=\"b\" startTime=\"0\" stopTime=\"1073741.82\"/>"
+        "<effectnode name=\"c\" startTime=\"-1073741.80\" stopTime=\"1073741.80\"/>"));
+    ASSERT_EQ(script.nodes.size(), 1u);
+    EXPECT_EQ(script.nodes[0].scene, "c");
+    EXPECT_EQ(script.nodes[0].startMs, -1073741750);
+    EXPECT_EQ(script.nodes[0].durationMs, 2147483500);
+    EXPECT_EQ(static_cast<long long>(script.nodes[0].startMs) + script.nodes[0].durationMs, 1073741750LL);
+    ASSERT_EQ(script.problems.size(), 1u);
+    EXPECT_EQ(script.problems[0].rfind("script \"s.xml\": 2 elements skipped", 0), 0u) << script.problems[0];
+}
+
 TEST(ScriptReader, ThousandsOfNodesAreAllReadInOrder)
 {
     constexpr int kNodes = 5000;
