@@ -33,19 +33,37 @@ long readLittle(const unsigned char *p, int n)
     return n == 2 ? static_cast<long>(v) : static_cast<int>(v);
 }
 
-// False when the BMP header declares a width or height beyond kMaxSide; leaves the stream where it was.
-bool sizeIsSane(SDL_RWops *stream)
+// What the BMP header declares, read before SDL sees the file.
+struct Header
 {
-    unsigned char header[26] = {};
+    bool complete = false;  // the file is long enough to hold the header
+    long width = 0, height = 0;  // px
+    int bitsPerPixel = 0;
+};
+
+// Reads the header at the stream's position and leaves the stream where it was.
+Header readHeader(SDL_RWops *stream)
+{
+    unsigned char bytes[30] = {};
     const int start = SDL_RWtell(stream);
-    const int got = SDL_RWread(stream, header, 1, sizeof header);
+    const int got = SDL_RWread(stream, bytes, 1, sizeof bytes);
     SDL_RWseek(stream, start, RW_SEEK_SET);
-    if (got != static_cast<int>(sizeof header))
-        return true;  // too short to say; SDL rejects it
-    const bool core = readLittle(header + kInfoHeaderOffset, 4) == kCoreHeaderSize;
-    const long w = core ? readLittle(header + 18, 2) : readLittle(header + 18, 4);
-    const long h = core ? readLittle(header + 20, 2) : readLittle(header + 22, 4);
-    return w >= -kMaxSide && w <= kMaxSide && h >= -kMaxSide && h <= kMaxSide;
+    Header header;
+    if (got != static_cast<int>(sizeof bytes))
+        return header;  // too short to say; SDL rejects it
+    header.complete = true;
+    const bool core = readLittle(bytes + kInfoHeaderOffset, 4) == kCoreHeaderSize;
+    header.width = core ? readLittle(bytes + 18, 2) : readLittle(bytes + 18, 4);
+    header.height = core ? readLittle(bytes + 20, 2) : readLittle(bytes + 22, 4);
+    header.bitsPerPixel = static_cast<int>(core ? readLittle(bytes + 24, 2) : readLittle(bytes + 28, 2));
+    return header;
+}
+
+// False when the header declares a width or height beyond kMaxSide.
+bool sizeIsSane(const Header &header)
+{
+    return !header.complete || (header.width >= -kMaxSide && header.width <= kMaxSide &&
+                                header.height >= -kMaxSide && header.height <= kMaxSide);
 }
 
 }  // namespace
@@ -68,7 +86,8 @@ bool readStream(SDL_RWops *stream, const char *path, Field &field)
         std::fprintf(stderr, "error: couldn't open \"%s\"!\n", path);
         return false;
     }
-    if (!sizeIsSane(stream)) {
+    const Header header = readHeader(stream);
+    if (!sizeIsSane(header)) {
         SDL_RWclose(stream);
         std::fprintf(stderr, "error: \"%s\" is not a valid BMP image!\n", path);
         return false;
@@ -78,7 +97,8 @@ bool readStream(SDL_RWops *stream, const char *path, Field &field)
         std::fprintf(stderr, "error: \"%s\" is not a valid BMP image!\n", path);
         return false;
     }
-    if (image->format->BytesPerPixel != 1 || image->w < kSize || image->h < kSize) {
+    // SDL widens 1- and 4-bit images to a byte per pixel, so only the header tells them from 8-bit ones.
+    if (header.bitsPerPixel != 8 || image->format->BytesPerPixel != 1 || image->w < kSize || image->h < kSize) {
         std::fprintf(stderr, "error: \"%s\" is not an 8-bit height map of at least %dx%d pixels!\n", path,
                      kSize, kSize);
         SDL_FreeSurface(image);

@@ -1,11 +1,13 @@
 #include <SDL/SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/CCamera.h"
 #include "scenes/CLandscape.h"
@@ -52,6 +54,35 @@ std::string writeBmp(const std::string &name, int w, int h, int bitsPerPixel)
     SDL_UnlockSurface(image);
     SDL_SaveBMP(image, path.c_str());
     SDL_FreeSurface(image);
+    return path;
+}
+
+// Writes a 256x256 BMP of 1 or 4 bits per pixel with a grey palette, every pixel the highest index.
+std::string writeLowDepthBmp(const std::string &name, int bitsPerPixel)
+{
+    const int side = 256, colours = 1 << bitsPerPixel;
+    const int rowBytes = (side * bitsPerPixel / 8 + 3) / 4 * 4;
+    const int pixelOffset = 14 + 40 + 4 * colours;
+    std::vector<unsigned char> b(pixelOffset + rowBytes * side, 0);
+    auto put = [&](int at, unsigned value, int n) {
+        for (int i = 0; i < n; ++i)
+            b[at + i] = static_cast<unsigned char>(value >> (8 * i));
+    };
+    b[0] = 'B';
+    b[1] = 'M';
+    put(2, b.size(), 4);
+    put(10, pixelOffset, 4);
+    put(14, 40, 4);
+    put(18, side, 4);
+    put(22, side, 4);
+    put(26, 1, 2);
+    put(28, bitsPerPixel, 2);
+    put(46, colours, 4);
+    for (int c = 0; c < colours; ++c)
+        put(54 + 4 * c, (c * 255 / (colours - 1)) * 0x010101u, 4);
+    std::fill(b.begin() + pixelOffset, b.end(), 0xff);
+    const std::string path = std::string(ZORV_BINARY_DIR) + "/" + name;
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char *>(b.data()), b.size());
     return path;
 }
 
@@ -141,6 +172,8 @@ TEST(CLandscape, UnusableHeightMapGivesOneLineAndFlatGround)
     const std::string rgb = writeBmp("heightmap-rgb.bmp", 256, 256, 24);
     const std::string narrow = writeBmp("heightmap-255x256.bmp", 255, 256, 8);
     const std::string shallow = writeBmp("heightmap-256x255.bmp", 256, 255, 8);
+    const std::string oneBit = writeLowDepthBmp("heightmap-1bit.bmp", 1);
+    const std::string fourBits = writeLowDepthBmp("heightmap-4bit.bmp", 4);
     const std::string tooSmall = "\" is not an 8-bit height map of at least 256x256 pixels!\n";
     const std::string empty = std::string(ZORV_BINARY_DIR) + "/heightmap-empty.bmp";
     std::ofstream(empty, std::ios::binary).flush();
@@ -155,6 +188,8 @@ TEST(CLandscape, UnusableHeightMapGivesOneLineAndFlatGround)
         {"24 bits per pixel", rgb, "error: \"" + rgb + tooSmall},
         {"255 wide", narrow, "error: \"" + narrow + tooSmall},
         {"255 high", shallow, "error: \"" + shallow + tooSmall},
+        {"1 bit per pixel, widened by the loader", oneBit, "error: \"" + oneBit + tooSmall},
+        {"4 bits per pixel, widened by the loader", fourBits, "error: \"" + fourBits + tooSmall},
     };
     for (const Case &c : cases) {
         auto box = std::make_unique<FieldBox>();
