@@ -193,8 +193,8 @@ std::vector<uint8_t> toRgbaTopDown(const Decoded &d)
 TEST(PngLoader, MatchesImageMagickOnTheConformanceSuite)
 {
     const std::filesystem::path suite = ZORV_PNGSUITE_DIR;
-    if (suite.empty() || !std::filesystem::is_directory(suite))
-        GTEST_SKIP() << "conformance images not configured (ZORV_PNGSUITE_DIR)";
+    if (!std::filesystem::is_directory(suite))
+        GTEST_SKIP() << "no conformance images at " << suite << " (set ZORV_PNGSUITE_DIR to use another folder)";
     std::vector<uint8_t> probe;
     if (!decodeWithImageMagick((suite / "basn0g08.png").string(), &probe))
         GTEST_SKIP() << "ImageMagick convert not available";
