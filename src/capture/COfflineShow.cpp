@@ -31,7 +31,7 @@ bool COfflineShow::openWindow(const char *program)
 }
 
 COfflineShow::COfflineShow(int fps, const char *scriptPath)
-    : fps(fps), previous(0), framesDrawn(0), progress(nullptr), gridFrame(0), engine(CEngine::instance()), demo(nullptr),
+    : fps(fps), previous(0), framesDrawn(0), progress(nullptr), stop(nullptr), gridFrame(0), engine(CEngine::instance()), demo(nullptr),
       bottomUp(static_cast<size_t>(kRowBytes) * kRenderHeight)
 {
     engine->initGL(kRenderWidth, kRenderHeight, kRenderOffsetY);
@@ -54,18 +54,23 @@ void COfflineShow::renderAt(int ms)
         progress->update(++framesDrawn);
 }
 
-void COfflineShow::renderUpTo(int ms)
+bool COfflineShow::renderUpTo(int ms)
 {
     while (frameTime(gridFrame, fps) < ms) {
+        if (stop && *stop)
+            return false;
         const int due = frameTime(gridFrame++, fps);
         if (due < previous)
             continue;
         renderAt(due);
         present();
     }
+    if (stop && *stop)
+        return false;
     renderAt(ms);
     if (frameTime(gridFrame, fps) == ms)
         ++gridFrame;
+    return true;
 }
 
 void COfflineShow::readRenderArea(unsigned char *rgb)

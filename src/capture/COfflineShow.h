@@ -1,5 +1,6 @@
 #pragma once
 
+#include <csignal>
 #include <vector>
 
 class CDemo;
@@ -20,8 +21,9 @@ public:
 
     // Draws one frame at ms (not before the previous one): engine and timeline clock ms, delta the step.
     void renderAt(int ms);
-    // Draws the frames of the fps grid before ms that are still due, then the frame at ms.
-    void renderUpTo(int ms);
+    // Draws the frames of the fps grid before ms that are still due, then the frame at ms; false, with the
+    // frame at ms not drawn, once the stop flag is set.
+    bool renderUpTo(int ms);
     // Reads the finished frame's render area as top-down RGB, kRenderWidth x kRenderHeight x 3 bytes.
     void readRenderArea(unsigned char *rgb);
     // Shows the finished frame (buffer swap) and lets the window system's events pass.
@@ -29,6 +31,8 @@ public:
     // Moves timeline and engine clock to ms without drawing; later frames continue from there.
     void seekTimeline(int ms);
 
+    // renderUpTo stops between two frames once *stop is non-zero (nullptr: never).
+    void setStopFlag(const volatile std::sig_atomic_t *stop) { this->stop = stop; }
     // Reports every frame drawn from now on to progress (nullptr: none).
     void setProgress(CProgressBar *progress) { this->progress = progress; }
 
@@ -40,6 +44,7 @@ private:
     int previous;                        // ms of engine and timeline clock of the last frame
     int framesDrawn;
     CProgressBar *progress;              // not owned, may be nullptr
+    const volatile std::sig_atomic_t *stop;  // not owned, may be nullptr
     long long gridFrame;                 // next frame of the fps grid due in renderUpTo
     CEngine *engine;
     CDemo *demo;                         // lives until the process ends, as in a live run

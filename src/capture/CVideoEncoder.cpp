@@ -36,6 +36,8 @@ std::string fileOf(const std::string &path)
 
 }  // namespace
 
+CVideoEncoder *CVideoEncoder::openEncoder = nullptr;
+
 CVideoEncoder::CVideoEncoder() : frameBytes(0), child(-1), input(-1) {}
 
 CVideoEncoder::~CVideoEncoder()
@@ -110,6 +112,7 @@ bool CVideoEncoder::open(const std::string &path, int width, int height, int fps
         abort();
         return false;
     }
+    openEncoder = this;
     return true;
 }
 
@@ -146,11 +149,21 @@ bool CVideoEncoder::finish()
         return false;
     }
     temporary.clear();
+    if (openEncoder == this)
+        openEncoder = nullptr;
     return true;
+}
+
+void CVideoEncoder::abortOpen()
+{
+    if (openEncoder)
+        openEncoder->abort();
 }
 
 void CVideoEncoder::abort()
 {
+    if (openEncoder == this)
+        openEncoder = nullptr;
     if (input >= 0)
         ::close(input);
     input = -1;

@@ -22,12 +22,16 @@ public:
     bool finish();
     // Stops ffmpeg and removes the temporary file.
     void abort();
+    // abort on the encoder that is open now, if any; for a process about to end without unwinding.
+    static void abortOpen();
 
     const std::string &getError() const { return error; }  // one line, without the program name
 
 private:
     // Waits for ffmpeg; true when it exited with status 0.
     bool reap();
+
+    static CVideoEncoder *openEncoder;  // the encoder between a successful open and its finish or abort
 
     std::string target;     // the name the finished video gets
     std::string temporary;  // where ffmpeg writes meanwhile

@@ -22,6 +22,8 @@
 #include "demo/CommandLine.h"
 #include "engine/CEngine.h"
 
+#include <X11/Xlib.h>  // last: its macros (None, Status, Bool) would clash with the names above
+
 namespace {
 
 constexpr const char *kProgram = "zorv";
@@ -42,12 +44,22 @@ extern "C" void onInterrupt(int)
     interrupted = 1;
 }
 
-// SIGINT and SIGTERM end the loop instead of the process, SIGPIPE becomes a write error.
+// SIGINT, SIGTERM and SIGHUP end the loop instead of the process, SIGPIPE becomes a write error.
 void catchSignals()
 {
     std::signal(SIGINT, onInterrupt);
     std::signal(SIGTERM, onInterrupt);
+    std::signal(SIGHUP, onInterrupt);
     std::signal(SIGPIPE, SIG_IGN);
+}
+
+// The X server went away (xvfb-run's dies with the Ctrl-C that stops us): Xlib would end the process with
+// the video's temporary file still there, so remove it first and end with one line.
+extern "C" int onDisplayLost(Display *)
+{
+    CVideoEncoder::abortOpen();
+    std::fprintf(stderr, "%s: lost the X display; capture stopped, no unfinished file left\n", kProgram);
+    std::_Exit(1);
 }
 
 // Frames of lengthMs ms at fps: every frame time k x 1000 / fps below lengthMs.
@@ -61,7 +73,10 @@ COfflineShow *buildShow(int fps)
 {
     if (!COfflineShow::openWindow(kProgram))
         return nullptr;
-    return new COfflineShow(fps, kScriptPath);
+    XSetIOErrorHandler(onDisplayLost);
+    COfflineShow *show = new COfflineShow(fps, kScriptPath);
+    show->setStopFlag(&interrupted);
+    return show;
 }
 
 // "m:ss" of a timeline time in ms, as the sheet labels its tiles.
@@ -133,10 +148,13 @@ int captureStills(const CommandLine &options, std::vector<int> times)
         return 1;
     std::vector<unsigned char> rgb(kFrameBytes);
     int status = 0;
+    int written = 0;
     for (const int ms : times) {
-        if (interrupted)
+        if (interrupted || !show->renderUpTo(ms)) {
+            std::fprintf(stderr, "%s: interrupted; %d of %zu stills written to \"%s\"\n", kProgram, written,
+                         times.size(), options.captureFramesDir.c_str());
             return 1;
-        show->renderUpTo(ms);
+        }
         show->readRenderArea(rgb.data());
         char name[32];
         std::snprintf(name, sizeof name, "/frame-%06d.png", ms);
@@ -144,6 +162,7 @@ int captureStills(const CommandLine &options, std::vector<int> times)
         if (writeRgbPng(path, kRenderWidth, kRenderHeight, rgb.data())) {
             std::printf("%s\n", path.c_str());
             std::fflush(stdout);
+            ++written;
         } else {
             std::fprintf(stderr, "%s: cannot write \"%s\"\n", kProgram, path.c_str());
             status = 1;
@@ -166,15 +185,18 @@ int captureSheet(const CommandLine &options, int lengthMs)
     show->setProgress(&progress);
     for (int tile = 0; tile < tiles && !interrupted; ++tile) {
         const int ms = tile * kSheetInterval;
-        show->renderUpTo(ms);
+        if (!show->renderUpTo(ms))
+            break;
         show->readRenderArea(rgb.data());
         sheet.place(tile, rgb.data(), clockLabel(ms));
         show->present();
     }
     progress.finish();
-    if (interrupted)
-        return 1;
     const std::string path = options.captureFramesDir + "/" + kSheetName;
+    if (interrupted) {
+        std::fprintf(stderr, "%s: interrupted; nothing written to \"%s\"\n", kProgram, path.c_str());
+        return 1;
+    }
     if (!sheet.write(path)) {
         std::fprintf(stderr, "%s: cannot write \"%s\"\n", kProgram, path.c_str());
         return 1;

@@ -48,6 +48,30 @@ read -r mean spread < <(convert "$still" -colorspace Gray -format '%[fx:mean] %[
 awk -v m="${mean:-0}" -v s="${spread:-0}" 'BEGIN { exit !(m > 0.05 && s > 0.02) }' ||
   { echo "FAIL: still at 2000 ms looks black or flat (mean $mean, deviation $spread)"; fail=1; }
 
+# SIGTERM while stills are on their way to a far-off time: the run stops within a frame or two, not at the
+# next still minutes later; one line, status 1, and only the complete still of before stays.
+"$zorv" --capture-frames "$out/far" --fps 60 --at 0,150000 >"$out/far.out" 2>"$out/far.err" &
+farpid=$!
+for _ in $(seq 240); do
+  grep -q "frame-000000.png" "$out/far.out" 2>/dev/null && break
+  kill -0 "$farpid" 2>/dev/null || break
+  sleep 0.5
+done
+sleep 1  # well into the frames towards 150000 ms
+kill -TERM "$farpid"
+sent=$(date +%s)
+while kill -0 "$farpid" 2>/dev/null && [ $(( $(date +%s) - sent )) -le $(( 5 * ${ZORV_TIME_SCALE:-1} )) ]; do
+  sleep 0.1
+done
+if kill -0 "$farpid" 2>/dev/null; then
+  echo "FAIL: --capture-frames still running 5 s after SIGTERM"; kill -KILL "$farpid"; fail=1
+fi
+wait "$farpid"
+check "stills exit status after SIGTERM" 1 $?
+check "stills message after SIGTERM" "zorv: interrupted; 1 of 2 stills written to \"$out/far\"" "$(cat "$out/far.err")"
+check "stills left after SIGTERM" "frame-000000.png" "$(ls -A "$out/far" | tr '\n' ' ' | sed 's/ $//')"
+check "the still before SIGTERM is whole" "1024x512" "$(identify -format '%wx%h' "$out/far/frame-000000.png" 2>/dev/null)"
+
 # Failures: one line naming the cause, a non-zero status, nothing under the name and no temporary file.
 mkdir -p "$out/nopath" "$out/fail" "$out/folder.mp4"
 printf '#!/bin/sh\nexit 1\n' > "$out/fail/ffmpeg"
