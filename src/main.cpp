@@ -10,6 +10,7 @@
 #include "demo/CommandLine.h"
 #include "demo/StartupCheck.h"
 #include "engine/CEngine.h"
+#include "engine/CTextureManager.h"
 #include "scenes/ShowScenes.h"
 
 namespace {
@@ -18,6 +19,7 @@ constexpr int kSeekStep = 5000;      // ms per x / z press
 constexpr const char *kMusicPath = "data/music/nylat.mp3";
 constexpr const char *kScriptPath = "data/script.xml";
 constexpr const char *kDataFolder = "data";  // every file the show reads lies here, relative to the working directory
+constexpr const char *kImageFolder = "data/gfx";
 
 }  // namespace
 
@@ -51,6 +53,8 @@ int main(int argc, char *argv[])
     SDL_WM_SetCaption("zorv", "zorv");
     SDL_ShowCursor(SDL_DISABLE);
 
+    // The images decode on worker threads while the scenes are built (started earlier, they slow the window's start).
+    CTextureManager::preload(kImageFolder);
     CEngine *engine = CEngine::instance();
     engine->initGL(kRenderWidth, kRenderHeight, kRenderOffsetY);
     // Lives until the process ends, never freed; static so the show's objects stay reachable to a leak checker.

@@ -9,12 +9,21 @@
 #include "demo/CDemo.h"
 #include "demo/CMusic.h"
 #include "engine/CEngine.h"
+#include "engine/CTextureManager.h"
 #include "scenes/ShowScenes.h"
 
 namespace {
 
 constexpr const char *kMusicPath = "data/music/nylat.mp3";
+constexpr const char *kImageFolder = "data/gfx";
 constexpr int kRowBytes = kRenderWidth * 3;  // bytes per RGB row of the render area
+
+// The engine, its image cache fed by worker threads that decode the show's images while the scenes are built.
+CEngine *startEngine()
+{
+    CTextureManager::preload(kImageFolder);
+    return CEngine::instance();
+}
 
 }  // namespace
 
@@ -31,7 +40,7 @@ bool COfflineShow::openWindow(const char *program)
 }
 
 COfflineShow::COfflineShow(int fps, const char *scriptPath)
-    : fps(fps), previous(0), framesDrawn(0), progress(nullptr), stop(nullptr), gridFrame(0), engine(CEngine::instance()), demo(nullptr),
+    : fps(fps), previous(0), framesDrawn(0), progress(nullptr), stop(nullptr), gridFrame(0), engine(startEngine()), demo(nullptr),
       bottomUp(static_cast<size_t>(kRowBytes) * kRenderHeight)
 {
     engine->initGL(kRenderWidth, kRenderHeight, kRenderOffsetY);

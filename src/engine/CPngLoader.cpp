@@ -20,6 +20,7 @@ constexpr int kChunkNameBytes = 5;
 struct DecodeState
 {
     const char *path = nullptr;
+    bool report = true;  // failures print a line on stderr
     FILE *file = nullptr;
     png_structp png = nullptr;
     png_infop info = nullptr;
@@ -50,7 +51,8 @@ struct DecodeState
     // libpng calls a short read a "Read Error"; say what it means.
     if (state->file && std::feof(state->file))
         reason = "the file ends inside the image";
-    std::fprintf(stderr, "error: \"%s\" is a damaged PNG image (%s)!\n", state->path, reason);
+    if (state->report)
+        std::fprintf(stderr, "error: \"%s\" is a damaged PNG image (%s)!\n", state->path, reason);
     png_longjmp(png, 1);
 }
 
@@ -69,6 +71,12 @@ TextureImage *CPngLoader::load(const char *path) const
     return decode(file, path);
 }
 
+TextureImage *CPngLoader::loadQuietly(const char *path) const
+{
+    FILE *file = std::fopen(path, "rb");
+    return file ? decode(file, path, false) : nullptr;
+}
+
 TextureImage *CPngLoader::loadMemory(const unsigned char *data, size_t size, const char *name) const
 {
     // fmemopen refuses an empty buffer; empty bytes are no image, as an empty file is.
@@ -85,16 +93,18 @@ TextureImage *CPngLoader::loadMemory(const unsigned char *data, size_t size, con
     return decode(file, name);
 }
 
-TextureImage *CPngLoader::decode(FILE *file, const char *path) const
+TextureImage *CPngLoader::decode(FILE *file, const char *path, bool report) const
 {
     DecodeState state;
     state.path = path;
+    state.report = report;
     state.file = file;
 
     png_byte signature[kSignatureBytes];
     if (std::fread(signature, 1, kSignatureBytes, state.file) != kSignatureBytes ||
         png_sig_cmp(signature, 0, kSignatureBytes) != 0) {
-        std::fprintf(stderr, "error: \"%s\" is not a valid PNG image!\n", path);
+        if (report)
+            std::fprintf(stderr, "error: \"%s\" is not a valid PNG image!\n", path);
         state.release(false);
         return nullptr;
     }
@@ -158,7 +168,8 @@ TextureImage *CPngLoader::decode(FILE *file, const char *path) const
         state.rows = new (std::nothrow) png_bytep[height];
     }
     if (!image->pixels || !state.rows) {
-        std::fprintf(stderr, "error: \"%s\" is too large to decode (%ux%u pixels)!\n", path,
+        if (report)
+            std::fprintf(stderr, "error: \"%s\" is too large to decode (%ux%u pixels)!\n", path,
                      static_cast<unsigned>(width), static_cast<unsigned>(height));
         state.release(false);
         return nullptr;

@@ -1,10 +1,32 @@
 #include "engine/CTextureManager.h"
 
+#include <algorithm>
+#include <thread>
 #include <vector>
 
+#include "engine/CImagePreloader.h"
 #include "engine/CPngLoader.h"
 
-CTextureManager::CTextureManager() : loader(new CPngLoader()) {}
+namespace {
+
+constexpr int kMaxPreloadThreads = 2;  // the machines we run on have few cores and the main thread is busy too
+
+CImagePreloader *sharedPreloader = nullptr;  // made by preload, lives until the process ends
+
+}  // namespace
+
+CTextureManager::CTextureManager() : CTextureManager(sharedPreloader) {}
+
+CTextureManager::CTextureManager(CImagePreloader *preloader) : loader(new CPngLoader()), preloader(preloader) {}
+
+void CTextureManager::preload(const char *folder)
+{
+    if (sharedPreloader)
+        return;
+    const int cores = static_cast<int>(std::thread::hardware_concurrency());
+    const int threads = std::min(std::max(cores, 1), kMaxPreloadThreads);
+    sharedPreloader = new CImagePreloader(CImagePreloader::pngFiles(folder), threads);
+}
 
 GLuint CTextureManager::load(const char *path)
 {
@@ -12,7 +34,10 @@ GLuint CTextureManager::load(const char *path)
         if (entry.path == path)
             return entry.texture;
 
-    TextureImage *image = loader->load(path);
+    // A preloaded image comes decoded; anything else, or a file that failed there, is read here and reported.
+    TextureImage *image = preloader ? preloader->take(path) : nullptr;
+    if (!image)
+        image = loader->load(path);
     if (!image)
         return 0;
     if (!image->pixels) {

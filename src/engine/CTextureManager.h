@@ -5,13 +5,21 @@
 #include <string>
 #include <vector>
 
+class CImagePreloader;
 class CPngLoader;
 
 // Cache of PNG files uploaded as textures, keyed by path; each file is decoded once.
 class CTextureManager
 {
 public:
+    // A cache that takes the images the process-wide preload decoded (see preload), else reads files itself.
     CTextureManager();
+    // A cache that takes decoded images from preloader first (not owned; nullptr: none).
+    explicit CTextureManager(CImagePreloader *preloader);
+
+    // Starts decoding every PNG file in folder on worker threads, for the caches made from now on; called once
+    // at start-up, before the engine (and its cache) exists. Requests still upload in their own order.
+    static void preload(const char *folder);
 
     // Texture name of the PNG at path, loading it on first request; 0 on failure (not cached).
     GLuint load(const char *path);
@@ -26,5 +34,6 @@ private:
     };
 
     CPngLoader *loader;          // owned
+    CImagePreloader *preloader;  // not owned, may be nullptr
     std::vector<Entry> entries;  // grows as needed, in load order
 };

@@ -1,13 +1,18 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "PngFixture.h"
 #include "engine/CEngine.h"
+#include "engine/CImagePreloader.h"
+#include "engine/CPngLoader.h"
 #include "engine/CTextureManager.h"
 #include "support/GLContext.h"
 #include "support/GLState.h"
@@ -144,6 +149,116 @@ TEST_F(TextureCache, TexturedRectShowsLoadedImageUpright)
     EXPECT_NE(GLContext::readPixel(kRenderWidth - 1, kRenderOffsetY + kRenderHeight - 1), black);
     EXPECT_NE(GLContext::readPixel(0, kRenderOffsetY), black);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+}
+
+// Texels of the bound texture as RGBA.
+std::vector<unsigned char> boundTexels()
+{
+    GLint width = 0, height = 0;
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &width);
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_HEIGHT, &height);
+    std::vector<unsigned char> texels(static_cast<size_t>(width) * height * 4);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels.data());
+    return texels;
+}
+
+// A folder of good and broken PNG files, and a file of another kind that the listing leaves out.
+struct PreloadFolder
+{
+    std::string dir = PngFixture::scratchPath("preload");
+    std::vector<std::string> good, broken;
+
+    PreloadFolder()
+    {
+        mkdir(dir.c_str(), 0755);
+        good = {dir + "/b.png", dir + "/odd.png", dir + "/wide.png"};
+        PngFixture::write(good[0], twoBands(8, 8));
+        PngFixture::write(good[1], twoBands(5, 3));
+        PngFixture::write(good[2], twoBands(64, 4));
+        broken = {dir + "/a-text.png", dir + "/cut.png"};
+        PngFixture::writeBytes(broken[0], {'n', 'o', 't', ' ', 'a', ' ', 'p', 'n', 'g'});
+        std::vector<uint8_t> cut = PngFixture::readBytes(good[2]);
+        cut.resize(cut.size() / 2);
+        PngFixture::writeBytes(broken[1], cut);
+        PngFixture::writeBytes(dir + "/notes.txt", {'x'});
+    }
+};
+
+TEST(ImagePreloader, ListsThePngFilesByNameAndHandsEachDecodedImageOutOnce)
+{
+    const PreloadFolder folder;
+    const std::vector<std::string> listed = CImagePreloader::pngFiles(folder.dir.c_str());
+    EXPECT_EQ(listed, (std::vector<std::string>{folder.broken[0], folder.good[0], folder.broken[1], folder.good[1],
+                                                folder.good[2]}));
+    EXPECT_TRUE(CImagePreloader::pngFiles((folder.dir + "/none").c_str()).empty());
+
+    const std::string missing = folder.dir + "/missing.png";
+    std::vector<std::string> paths = listed;
+    paths.push_back(missing);
+    testing::internal::CaptureStderr();
+    CImagePreloader preloader(paths, 2);
+    const CPngLoader reader;
+    for (const std::string &path : folder.good) {
+        SCOPED_TRACE(path);
+        TextureImage *taken = preloader.take(path.c_str());
+        TextureImage *read = reader.load(path.c_str());
+        ASSERT_TRUE(taken && read);
+        EXPECT_EQ(taken->width, read->width);
+        EXPECT_EQ(taken->height, read->height);
+        EXPECT_EQ(taken->format, read->format);
+        ASSERT_EQ(taken->components, read->components);
+        EXPECT_EQ(std::memcmp(taken->pixels, read->pixels, static_cast<size_t>(read->width) * read->height *
+                                                             read->components), 0);
+        for (TextureImage *image : {taken, read}) {
+            delete[] image->pixels;
+            delete image;
+        }
+        EXPECT_EQ(preloader.take(path.c_str()), nullptr);  // handed out once
+    }
+    // Failures and paths it was not given come back empty, and the workers said nothing about them.
+    for (const std::string &path : {folder.broken[0], folder.broken[1], missing, folder.dir + "/notes.txt"})
+        EXPECT_EQ(preloader.take(path.c_str()), nullptr) << path;
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+}
+
+TEST_F(TextureCache, PreloadedCacheUploadsTheSameTexelsAndReportsEachFailedRequest)
+{
+    const PreloadFolder folder;
+    const std::string missing = folder.dir + "/missing.png";
+    std::vector<std::string> requests = folder.broken;
+    requests.insert(requests.end(), folder.good.begin(), folder.good.end());
+    requests.push_back(missing);
+    requests.push_back(folder.broken[0]);  // a failure is reported again on every request
+
+    // What the plain cache uploads and prints for these requests ...
+    std::vector<std::vector<unsigned char>> plainTexels;
+    testing::internal::CaptureStderr();
+    for (const std::string &path : requests) {
+        const GLuint name = cache.load(path.c_str());
+        plainTexels.push_back(name ? boundTexels() : std::vector<unsigned char>());
+    }
+    const std::string plainErrors = testing::internal::GetCapturedStderr();
+    ASSERT_NE(plainErrors, "");
+
+    // ... a cache fed by a preloader uploads and prints alike, in request order.
+    std::vector<std::string> listed = CImagePreloader::pngFiles(folder.dir.c_str());
+    listed.push_back(missing);
+    CImagePreloader preloader(listed, 2);
+    CTextureManager preloaded(&preloader);
+    testing::internal::CaptureStderr();
+    for (size_t i = 0; i < requests.size(); ++i) {
+        SCOPED_TRACE(requests[i]);
+        const GLuint name = preloaded.load(requests[i].c_str());
+        EXPECT_EQ(name != 0, !plainTexels[i].empty());
+        if (name) {
+            EXPECT_EQ(boundTexels(), plainTexels[i]);
+        }
+    }
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), plainErrors);
+    // The cache took the good images from the preloader.
+    for (const std::string &path : folder.good)
+        EXPECT_EQ(preloader.take(path.c_str()), nullptr) << path;
 }
 
 }  // namespace
