@@ -4,12 +4,15 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "demo/COverlayComposite.h"
 #include "demo/CEffectNode.h"
 #include "demo/CMusic.h"
 #include "demo/CTrack.h"
 #include "engine/CEngine.h"
+#include "engine/CRenderPath.h"
 #include "engine/CTextureManager.h"
 #include "scene/CScene.h"
+#include "scene/CTrailMix.h"
 
 namespace {
 
@@ -24,7 +27,7 @@ constexpr double kBluePeriod = 5000.0;   // ms per radian
 }  // namespace
 
 CDemo::CDemo()
-    : running(true), time(0), dotsIndex(0), lastDotsChoice(0)
+    : running(true), time(0), dotsIndex(0), lastDotsChoice(0), composite(nullptr)
 {
     CTextureManager *textures = CEngine::instance()->textureManager;
     dirtTexture = textures->load("data/gfx/dirt.png");
@@ -34,12 +37,14 @@ CDemo::CDemo()
     dotsTextures[0] = textures->load("data/gfx/overlay_dots_1.png");
     dotsTextures[1] = textures->load("data/gfx/overlay_dots_2.png");
     dotsTextures[2] = textures->load("data/gfx/overlay_dots_3.png");
+    composite = new COverlayComposite();
 }
 
 CDemo::~CDemo()
 {
     for (CTrack *track : tracks)
         delete track;
+    delete composite;
 }
 
 void CDemo::addScene(const std::string &name, CScene *scene)
@@ -76,38 +81,70 @@ void CDemo::frame(int deltaMs)
     engine->music->update(time);
 
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    glEnable(GL_TEXTURE_2D);
-    glBindTexture(GL_TEXTURE_2D, engine->getTrailTexture());
-    CEngine::copyRenderArea();
+    const bool fast = CRenderPath::isFast();
+    if (fast) {
+        CTrailMix::markBlack();
+    } else {
+        glEnable(GL_TEXTURE_2D);
+        glBindTexture(GL_TEXTURE_2D, engine->getTrailTexture());
+        CEngine::copyRenderArea();
+    }
 
-    for (CTrack *track : tracks)
-        if (CEffectNode *node = track->activeNodeAt(time))
-            node->draw(time);
+    // Only the last node's fade survives: the next node's pass begins with a clear.
+    const bool fastOverlays = fast && composite->valid();
+    float fade[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+    bool drewNode = false;
+    for (CTrack *track : tracks) {
+        if (CEffectNode *node = track->activeNodeAt(time)) {
+            if (fastOverlays)
+                node->drawDeferringFade(time, fade);
+            else
+                node->draw(time);
+            drewNode = true;
+        }
+    }
 
-    drawOverlays();
+    drawOverlays(fastOverlays, drewNode, fade);
 }
 
-void CDemo::drawOverlays()
+void CDemo::drawOverlays(bool fastPass, bool drewNode, const float fade[4])
 {
     CEngine *engine = CEngine::instance();
 
-    glColor4f(1.0f, 1.0f, 0.0f, kLayerAlpha);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     int offset = 0;
     if (time - lastDotsChoice > kDotsInterval) {
         dotsIndex = std::rand() % kDotsLayers;
         lastDotsChoice = time;
         offset = std::rand() % kDotsOffsetRange;
     }
+    const float greenAlpha = static_cast<float>(kTintAlpha * std::sin(time / kGreenPeriod));
+    const float blueAlpha = static_cast<float>(kTintAlpha * std::sin(time / kBluePeriod));
+
+    if (fastPass) {
+        const COverlayComposite::Layer layers[COverlayComposite::kLayers] = {
+            {dotsTextures[dotsIndex], {1.0f, 1.0f, 0.0f, kLayerAlpha}, offset + kDotsBaseX},
+            {overlayTexture, {1.0f, 1.0f, 0.0f, kLayerAlpha}, 0},
+            {dirtTexture1, {0.5f, 1.0f, 0.5f, greenAlpha}, 0},
+            {dirtTexture2, {0.5f, 0.5f, 1.0f, blueAlpha}, 0},
+            {dirtTexture, {1.0f, 1.0f, 1.0f, 1.0f}, 0},
+        };
+        if (composite->draw(drewNode, fade, layers))
+            return;
+        if (fade[3] > 0.0f)
+            CEffectNode::drawFadeQuad(fade, fade[3]);
+    }
+
+    glColor4f(1.0f, 1.0f, 0.0f, kLayerAlpha);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     engine->drawTexturedRect(offset + kDotsBaseX, 0, kRenderWidth, kRenderHeight, dotsTextures[dotsIndex]);
 
     engine->drawTexturedRect(0, 0, kRenderWidth, kRenderHeight, overlayTexture);
 
-    glColor4f(0.5f, 1.0f, 0.5f, static_cast<float>(kTintAlpha * std::sin(time / kGreenPeriod)));
+    glColor4f(0.5f, 1.0f, 0.5f, greenAlpha);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     engine->drawTexturedRect(0, 0, kRenderWidth, kRenderHeight, dirtTexture1);
 
-    glColor4f(0.5f, 0.5f, 1.0f, static_cast<float>(kTintAlpha * std::sin(time / kBluePeriod)));
+    glColor4f(0.5f, 0.5f, 1.0f, blueAlpha);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     engine->drawTexturedRect(0, 0, kRenderWidth, kRenderHeight, dirtTexture2);
 

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+class COverlayComposite;
 class CScene;
 class CTrack;
 
@@ -48,8 +49,10 @@ private:
     CDemo(const CDemo &) = delete;
     CDemo &operator=(const CDemo &) = delete;
 
-    // Lays the dot, frame, tinted dirt and dirt layers over the finished picture.
-    void drawOverlays();
+    // Lays the dot, frame, tinted dirt and dirt layers over the finished picture. On the fast path
+    // they go in one pass together with the deferred fade (alpha 0: none) over the frame, which is the
+    // trail texture's copy when a node drew (drewNode) or else the cleared frame.
+    void drawOverlays(bool fastPass, bool drewNode, const float fade[4]);
 
     std::vector<CScene *> scenes;  // registry, not owned
     std::vector<CTrack *> tracks;  // owned, in drawing order
@@ -62,4 +65,5 @@ private:
     GLuint dotsTextures[kDotsLayers];
     int dotsIndex;
     int lastDotsChoice;            // ms of timeline time
+    COverlayComposite *composite;  // owned; the fast path's single overlay pass
 };

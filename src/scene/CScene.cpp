@@ -5,7 +5,9 @@
 #include <cstring>
 
 #include "engine/CEngine.h"
+#include "engine/CRenderPath.h"
 #include "engine/CTextRenderer.h"
+#include "scene/CTrailMix.h"
 
 namespace {
 
@@ -62,6 +64,8 @@ void CScene::renderFrame()
     CEngine *engine = CEngine::instance();
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     draw();
+    if (CRenderPath::isFast() && CTrailMix::mix())
+        return;
     glEnable(GL_TEXTURE_2D);
     glEnable(GL_BLEND);
     glBindTexture(GL_TEXTURE_2D, engine->getSceneTexture());
@@ -74,6 +78,7 @@ void CScene::renderFrame()
     glEnable(GL_TEXTURE_2D);
     glBindTexture(GL_TEXTURE_2D, engine->getTrailTexture());
     CEngine::copyRenderArea();
+    CTrailMix::forget();
 }
 
 void CScene::drawWhiteQuad(float alpha)

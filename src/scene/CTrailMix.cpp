@@ -1,0 +1,82 @@
+#include "scene/CTrailMix.h"
+
+#include <GL/gl.h>
+
+#include "engine/CEngine.h"
+
+namespace {
+
+constexpr float kTrailAlpha = 0.9f;  // strength at which trail and scene are added
+
+bool trailBlack = false;  // the trail texture's pixels are stale and stand for black
+
+bool clearColourIsBlack()
+{
+    GLfloat clear[4] = {0, 0, 0, 0};
+    glGetFloatv(GL_COLOR_CLEAR_VALUE, clear);
+    return clear[0] <= 0.0f && clear[1] <= 0.0f && clear[2] <= 0.0f;
+}
+
+}  // namespace
+
+void CTrailMix::markBlack()
+{
+    trailBlack = clearColourIsBlack();
+    if (!trailBlack) {
+        // Not black: the trail needs the cleared frame's real pixels.
+        glEnable(GL_TEXTURE_2D);
+        glBindTexture(GL_TEXTURE_2D, CEngine::instance()->getTrailTexture());
+        CEngine::copyRenderArea();
+    }
+}
+
+void CTrailMix::forget()
+{
+    trailBlack = false;
+}
+
+bool CTrailMix::isBlack()
+{
+    return trailBlack;
+}
+
+bool CTrailMix::mix()
+{
+    if (!clearColourIsBlack())
+        return false;
+    CEngine *engine = CEngine::instance();
+    const GLuint trail = engine->getTrailTexture();
+    glClear(GL_DEPTH_BUFFER_BIT);
+    glColor4f(1.0f, 1.0f, 1.0f, kTrailAlpha);
+    if (trailBlack) {
+        // Black trail adds nothing: scale the frame in place, dst = dst x 0.9 rounded as the blend does.
+        glDisable(GL_TEXTURE_2D);
+        glDisable(GL_TEXTURE_GEN_S);
+        glDisable(GL_TEXTURE_GEN_T);
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_ZERO, GL_SRC_ALPHA);
+        engine->beginOverlay(0, 0);
+        engine->drawScreenQuad(0.0f, 0.0f, kRenderWidth, kRenderHeight, 0, 0);
+        engine->endOverlay();
+        glEnable(GL_TEXTURE_GEN_S);
+        glEnable(GL_TEXTURE_GEN_T);
+        glDisable(GL_BLEND);
+    } else {
+        // One quad adds both: trail x 0.9 as the source term, frame x 0.9 as the destination term.
+        // The trail maps 1:1 onto the render area, so nearest sampling reads the same texels.
+        glBindTexture(GL_TEXTURE_2D, trail);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+        glBlendFunc(GL_SRC_ALPHA, GL_SRC_ALPHA);
+        engine->drawTexturedRect(0, 0, kRenderWidth, kRenderHeight, trail);
+        glBindTexture(GL_TEXTURE_2D, trail);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    }
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+    glEnable(GL_TEXTURE_2D);
+    glBindTexture(GL_TEXTURE_2D, trail);
+    CEngine::copyRenderArea();
+    trailBlack = false;
+    return true;
+}
