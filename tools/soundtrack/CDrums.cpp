@@ -14,6 +14,7 @@ constexpr double kKickEndHz = 58;        // Hz, where the body's sweep settles
 constexpr double kKickStartHz = 250.0;     // Hz, above the end
 constexpr double kKickSweep = 0.025;       // s, time constant of the sweep
 constexpr double kKickDecay = 0.40;        // s, time constant of the body
+constexpr double kBodyDrive = 1.5;         // rounds the body's sine towards a square: a tenth more fundamental per peak
 constexpr double kKnockHz = 301.5;         // Hz, bin 7 of the show's analysis
 constexpr double kKnockDecay = 0.024;      // s
 constexpr double kClickDecay = 0.0012;     // s
@@ -57,7 +58,8 @@ void CDrums::kick(CStereoBuffer &bus, double at, float gain, float punch)
         const double hz = kKickEndHz + (kKickStartHz - kKickEndHz) * std::exp(-t / kKickSweep);
         phase += kTwoPi * hz / kSampleRate;
         const double attack = std::min(1.0, t / 0.002);
-        const float body = static_cast<float>(std::sin(phase) * std::exp(-t / kKickDecay) * attack);
+        const double shaped = std::tanh(kBodyDrive * std::sin(phase)) / std::tanh(kBodyDrive);
+        const float body = static_cast<float>(shaped * std::exp(-t / kKickDecay) * attack);
         const float knock = punch * static_cast<float>(std::sin(kTwoPi * kKnockHz * t) * std::exp(-t / kKnockDecay));
         const float click = 0.3f * noise.bipolar() * static_cast<float>(std::exp(-t / kClickDecay));
         const float v = gain * (body + knock + click) * tailFade(t, kKickLength);

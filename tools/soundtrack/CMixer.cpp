@@ -13,18 +13,6 @@ constexpr float kReverbWet = 0.55f;
 constexpr double kEchoDelay = 0.375;      // s, a dotted eighth at 120 bpm
 constexpr float kEchoFeedback = 0.42f;
 constexpr float kEchoWet = 0.32f;
-constexpr float kMasterGain = 1.0f;
-constexpr float kClipKnee = 0.88f;        // full scale; above it the clipper bends smoothly to 1
-
-float softClip(float x)
-{
-    const float a = std::fabs(x);
-    if (a <= kClipKnee)
-        return x;
-    const float room = 1.0f - kClipKnee;
-    const float bent = kClipKnee + room * std::tanh((a - kClipKnee) / room);
-    return x < 0.0f ? -bent : bent;
-}
 
 }  // namespace
 
@@ -34,7 +22,7 @@ CMixer::CMixer(double seconds)
 {
 }
 
-const CStereoBuffer &CMixer::mixdown(double fadeFrom, double silentFrom)
+CStereoBuffer &CMixer::mixdown(double fadeFrom, double silentFrom)
 {
     // The returns are ducked with the music they come from.
     CReverb(kReverbFeedback, kReverbDamping).process(reverbSend, music, kReverbWet);
@@ -51,8 +39,8 @@ const CStereoBuffer &CMixer::mixdown(double fadeFrom, double silentFrom)
         else if (i > fadeStart)
             fade = 0.5f + 0.5f * std::cos(3.14159265f * static_cast<float>(i - fadeStart) /
                                           static_cast<float>(silence - fadeStart));
-        dry.left[k] = softClip((dry.left[k] + g * music.left[k]) * kMasterGain) * fade;
-        dry.right[k] = softClip((dry.right[k] + g * music.right[k]) * kMasterGain) * fade;
+        dry.left[k] = (dry.left[k] + g * music.left[k]) * fade;
+        dry.right[k] = (dry.right[k] + g * music.right[k]) * fade;
     }
     return dry;
 }

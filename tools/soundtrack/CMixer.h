@@ -11,9 +11,9 @@ class CMixer
 public:
     explicit CMixer(double seconds);
 
-    // Sums the buses through reverb, echo, ducking and a soft clipper into dry, fading out from fadeFrom to
-    // exact silence at silentFrom (seconds); returns dry, full scale 1.
-    const CStereoBuffer &mixdown(double fadeFrom, double silentFrom);
+    // Sums the buses through reverb, echo and ducking into dry, fading out from fadeFrom to exact silence
+    // at silentFrom (seconds); returns dry, full scale 1, its peaks not yet limited.
+    CStereoBuffer &mixdown(double fadeFrom, double silentFrom);
 
     CStereoBuffer dry;         // drums, bass (its notes fall between the kicks) and effects: never ducked
     CStereoBuffer music;       // pads, leads, arpeggios: ducked under the kick

@@ -1,6 +1,8 @@
 // Synthesises the show's music and writes it as a 44100 Hz stereo MP3; the same bytes on every run.
+#include <cmath>
 #include <cstdio>
 
+#include "CMastering.h"
 #include "CMixer.h"
 #include "CMp3Encoder.h"
 #include "CScore.h"
@@ -22,12 +24,14 @@ int main(int argc, char *argv[])
     }
     CMixer mixer(kLength);
     CScore(mixer).write();
-    const CStereoBuffer &pcm = mixer.mixdown(kFadeFrom, kSilentFrom);
-    const std::vector<unsigned char> mp3 =
-        CMp3Encoder(kSampleRate, 2, kBitRate).encode(pcm.left.data(), pcm.right.data(), pcm.frames());
+    const CMp3Encoder encoder(kSampleRate, 2, kBitRate);
+    CMastering mastering(encoder);
+    const std::vector<unsigned char> mp3 = mastering.master(mixer.mixdown(kFadeFrom, kSilentFrom));
     if (mp3.empty() || !CMp3Encoder::save(argv[1], mp3)) {
         std::fprintf(stderr, "soundtrack: cannot write %s\n", argv[1]);
         return 1;
     }
+    std::printf("soundtrack: true peak %.2f dBTP after %d encoding(s)\n", 20.0 * std::log10(mastering.getTruePeak()),
+                mastering.getRounds());
     return 0;
 }
