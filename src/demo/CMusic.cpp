@@ -16,6 +16,8 @@ constexpr float kBandWeights[kBandCount] = {
     9, 10, 11, 12, 12, 13, 13, 17, 20, 22, 23, 26, 28, 32, 36, 44, 52, 56, 60, 65,
     70, 80, 90, 100, 110, 125, 140, 140, 140, 140, 150, 150, 150, 250, 150, 150, 150, 160, 160};
 constexpr float kFullScaleLevel = 15.0f;  // weighted bin average that reads as level 1
+// Frames decoded past a start or seek position before the sound starts there; the decoder outruns playback from then.
+constexpr int64_t kDecodeLead = kOutputRate;
 
 int64_t msToFrame(int ms)
 {
@@ -36,7 +38,7 @@ CMusic::~CMusic() = default;
 void CMusic::open(const char *path)
 {
     std::unique_ptr<CDecodedTrack> loaded(new CDecodedTrack());
-    if (!loaded->load(path))
+    if (!loaded->open(path))
         std::fprintf(stderr, "zorv: cannot play %s; the show runs without music\n", path);
     output->setTrack(loaded.get());
     track.swap(loaded);
@@ -44,11 +46,13 @@ void CMusic::open(const char *path)
 
 void CMusic::play(int ms)
 {
+    track->waitFor(msToFrame(ms) + kDecodeLead);
     output->start(msToFrame(ms));
 }
 
 void CMusic::setTime(int ms)
 {
+    track->waitFor(msToFrame(ms) + kDecodeLead);
     output->seek(msToFrame(ms));
 }
 
@@ -93,10 +97,12 @@ float CMusic::getBand(int band)
 
 const float *CMusic::getSpectrum()
 {
-    if (timelineHeard)
+    if (timelineHeard) {
+        track->waitFor(timelineFrame);  // an offline render hears every frame, however far ahead of the decoder
         track->mixMono(timelineFrame, CSpectrum::kWindow, heard);
-    else
-        output->copyHeard(heard, CSpectrum::kWindow);
+    } else {
+        output->copyHeard(heard, CSpectrum::kWindow);  // frames not decoded yet are heard as silence
+    }
     analyser.analyse(heard, spectrum);
     return spectrum;
 }

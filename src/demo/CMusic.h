@@ -22,11 +22,12 @@ public:
     CMusic(const CMusic &) = delete;
     CMusic &operator=(const CMusic &) = delete;
 
-    // Opens the stream at path; a file that cannot be opened leaves the show silent (one line on stderr).
+    // Opens the stream at path and decodes it in the background from its start; a file that cannot be opened
+    // leaves the show silent (one line on stderr).
     void open(const char *path);
-    // Starts the stream at ms (below 0 counts as 0).
+    // Starts the stream at ms (below 0 counts as 0), first waiting for the decoder to pass ms if it has not.
     void play(int ms);
-    // Moves the stream to ms; while stopped, the next play decides the position.
+    // Moves the stream to ms, waiting as play does; while stopped, the next play decides the position.
     void setTime(int ms);
     // Stops the stream.
     void stop();

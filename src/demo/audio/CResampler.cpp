@@ -54,10 +54,24 @@ int64_t CResampler::outputFrames(int64_t inFrames) const
     return (inFrames * outStep + inStep / 2) / inStep;
 }
 
+int64_t CResampler::readyFrames(int64_t inFrames) const
+{
+    // Output frame n reads input frames up to n * inStep / outStep + kHalfTaps.
+    const int64_t lastBase = inFrames - 1 - kHalfTaps;
+    if (lastBase < 0)
+        return 0;
+    return std::min(((lastBase + 1) * outStep + inStep - 1) / inStep, outputFrames(inFrames));
+}
+
 void CResampler::process(const float *in, int64_t inFrames, int channels, float *out) const
 {
-    const int64_t frames = outputFrames(inFrames);
-    for (int64_t n = 0; n < frames; ++n) {
+    processRange(in, inFrames, channels, 0, outputFrames(inFrames), out);
+}
+
+void CResampler::processRange(const float *in, int64_t inFrames, int channels, int64_t first, int64_t end,
+                              float *out) const
+{
+    for (int64_t n = first; n < end; ++n) {
         const int64_t base = n * inStep / outStep;
         const float *row = &taps[static_cast<size_t>(n % outStep) * kTaps];
         for (int c = 0; c < channels; ++c) {
@@ -67,7 +81,7 @@ void CResampler::process(const float *in, int64_t inFrames, int channels, float 
                 if (i >= 0 && i < inFrames)
                     acc += row[k] * in[i * channels + c];
             }
-            out[n * channels + c] = acc;
+            out[(n - first) * channels + c] = acc;
         }
     }
 }

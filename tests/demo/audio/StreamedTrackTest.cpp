@@ -1,0 +1,157 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "ToneFixtures.h"
+#include "demo/CMusic.h"
+#include "demo/audio/CBandMeter.h"
+#include "demo/audio/CDecodedTrack.h"
+
+// The music decodes in the background while the show starts: whatever is read while the decoder runs, and
+// whatever the decoder ends with, must be what a whole decode gives.
+namespace {
+
+const std::string kShowMusic = std::string(ZORV_SOURCE_DIR) + "/data/music/nylat.mp3";
+
+std::vector<std::string> tracksToCompare()
+{
+    std::vector<std::string> files;
+    for (const ToneFixtures::Format &format : ToneFixtures::kFormats)
+        files.push_back(ToneFixtures::path(format.file));  // two of them are resampled
+    files.push_back(kShowMusic);
+    return files;
+}
+
+// Sets an environment variable for the lifetime of the object, then removes it again.
+struct ScopedEnv
+{
+    const char *name;
+    ScopedEnv(const char *name, const std::string &value) : name(name) { setenv(name, value.c_str(), 1); }
+    ~ScopedEnv() { unsetenv(name); }
+};
+
+}  // namespace
+
+TEST(StreamedTrack, EveryFrameReadWhileDecodingIsTheWholeDecodesAndUndecodedFramesReadAsSilence)
+{
+    for (const std::string &file : tracksToCompare()) {
+        SCOPED_TRACE(file);
+        CDecodedTrack whole;
+        ASSERT_TRUE(whole.load(file.c_str()));
+        const int64_t length = whole.getFrameCount();
+        CDecodedTrack streamed;
+        ASSERT_TRUE(streamed.open(file.c_str()));
+
+        constexpr int kWindow = 4096;  // frames per read, straddling the decoder's progress
+        std::vector<float> got(kWindow), expected(kWindow);
+        int64_t checked = 0;  // frames below this were compared sample by sample
+        int reads = 0;
+        while (checked < length) {
+            const int64_t before = streamed.getFrameCount();
+            streamed.mixMono(before + kWindow / 2, kWindow, got.data());
+            const int64_t after = streamed.getFrameCount();
+            whole.mixMono(before + kWindow / 2, kWindow, expected.data());
+            for (int i = 0; i < kWindow; ++i) {
+                const int64_t frame = before + kWindow / 2 - kWindow + i;
+                if (frame < before) {
+                    ASSERT_EQ(got[i], expected[i]) << "frame " << frame;
+                } else if (frame >= after) {
+                    ASSERT_EQ(got[i], 0.0f) << "frame " << frame << " read before it was decoded";
+                }
+            }
+            const int16_t *a = streamed.getSamples();
+            const int16_t *b = whole.getSamples();
+            for (; checked < before; ++checked)
+                ASSERT_TRUE(a[2 * checked] == b[2 * checked] && a[2 * checked + 1] == b[2 * checked + 1])
+                    << "frame " << checked;
+            ++reads;
+            if (streamed.isDecoded() && checked == streamed.getFrameCount())
+                break;
+        }
+        EXPECT_TRUE(streamed.isDecoded());
+        EXPECT_EQ(streamed.getFrameCount(), length);
+        EXPECT_EQ(checked, length);
+        EXPECT_GT(reads, 0);
+    }
+}
+
+TEST(StreamedTrack, WaitForReturnsWithTheFramesAskedForOrAtTheEnd)
+{
+    CDecodedTrack track;
+    ASSERT_TRUE(track.open(kShowMusic.c_str()));
+    const int64_t deep = int64_t{150} * kOutputRate;  // far ahead of a decoder that just started
+    track.waitFor(deep);
+    EXPECT_GE(track.getFrameCount(), deep);
+    track.waitFor(int64_t{1} << 40);  // past the end: returns once the decode is over
+    EXPECT_TRUE(track.isDecoded());
+    EXPECT_EQ(track.getFrameCount(), int64_t{184000} * kOutputRate / 1000);
+
+    // A track closed while its decoder runs stops it.
+    CDecodedTrack *abandoned = new CDecodedTrack();
+    ASSERT_TRUE(abandoned->open(kShowMusic.c_str()));
+    delete abandoned;
+}
+
+// An offline render asks for the spectrum far ahead of the decoder straight after opening: it waits and
+// reads what the whole track holds there, exactly.
+TEST(StreamedTrack, OfflineSpectrumAheadOfTheDecoderEqualsTheWholeDecodes)
+{
+    CDecodedTrack whole;
+    ASSERT_TRUE(whole.load(kShowMusic.c_str()));
+    CBandMeter meter(whole);
+    CMusic music;
+    music.open(kShowMusic.c_str());
+    music.followTimeline();
+    for (const int ms : {170000, 90250, 183990, 20}) {
+        music.update(ms);
+        const float *expected = meter.levelsAt(ms);
+        for (int b = 0; b < kBandCount; ++b)
+            ASSERT_EQ(music.getBand(b), expected[b]) << ms << " ms, band " << b;
+    }
+}
+
+// Playing from a position the decoder has not reached yet: the device still plays the track from there,
+// sample for sample (no silence while the decoder catches up).
+TEST(StreamedTrack, PlayAheadOfTheDecoderSoundsTheTrackFromThere)
+{
+    const std::string capture = std::string(ZORV_BINARY_DIR) + "/testdata/streamed_capture.raw";
+    std::remove(capture.c_str());
+    constexpr int kStartMs = 160000;
+    {
+        ScopedEnv driver("SDL_AUDIODRIVER", "disk");
+        ScopedEnv file("SDL_DISKAUDIOFILE", capture);
+        ScopedEnv delay("SDL_DISKAUDIODELAY", "1");  // ms between buffers: much faster than real time
+        CMusic music;
+        music.open(kShowMusic.c_str());
+        music.play(kStartMs);
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    }
+    std::vector<int16_t> written;
+    if (FILE *f = std::fopen(capture.c_str(), "rb")) {
+        int16_t buffer[4096];
+        size_t n;
+        while ((n = std::fread(buffer, sizeof(int16_t), 4096, f)) > 0)
+            written.insert(written.end(), buffer, buffer + n);
+        std::fclose(f);
+    }
+    CDecodedTrack whole;
+    ASSERT_TRUE(whole.load(kShowMusic.c_str()));
+    const int16_t *expected = whole.getSamples() + 2 * (int64_t{kStartMs} * kOutputRate / 1000);
+    // The device played silence until the start; the first sound is the track at the start position.
+    size_t firstExpected = 0;
+    while (expected[firstExpected] == 0)
+        ++firstExpected;
+    size_t firstWritten = 0;
+    while (firstWritten < written.size() && written[firstWritten] == 0)
+        ++firstWritten;
+    ASSERT_GE(firstWritten, firstExpected);
+    const size_t offset = firstWritten - firstExpected;
+    const size_t compared = std::min<size_t>(written.size() - offset, 2 * kOutputRate);
+    ASSERT_GE(compared, static_cast<size_t>(kOutputRate)) << "less than half a second captured";
+    for (size_t i = 0; i < compared; ++i)
+        ASSERT_EQ(written[offset + i], expected[i]) << "sample " << i;
+}
