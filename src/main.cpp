@@ -7,6 +7,7 @@
 #include "capture/Capture.h"
 #include "demo/CDemo.h"
 #include "demo/CMusic.h"
+#include "demo/CShowWindow.h"
 #include "demo/CommandLine.h"
 #include "demo/StartupCheck.h"
 #include "engine/CEngine.h"
@@ -18,6 +19,7 @@ namespace {
 constexpr int kSeekStep = 5000;      // ms per x / z press
 constexpr const char *kMusicPath = "data/music/nylat.mp3";
 constexpr const char *kScriptPath = "data/script.xml";
+constexpr int kMaxWindowSide = 16384;  // px, largest side "--window" accepts
 constexpr const char *kDataFolder = "data";  // every file the show reads lies here, relative to the working directory
 constexpr const char *kImageFolder = "data/gfx";
 
@@ -40,18 +42,18 @@ int main(int argc, char *argv[])
     const CommandLine options = CommandLine::parse(argc, argv);
     if (options.isCapture())
         return runCapture(options);
-    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-    Uint32 flags = SDL_HWSURFACE | SDL_OPENGL | SDL_ASYNCBLIT;
-    if (options.fullscreen)
-        flags |= SDL_FULLSCREEN;
-    if (!SDL_SetVideoMode(kWindowWidth, kWindowHeight, 0, flags)) {
-        std::fprintf(stderr, "zorv: cannot open a %dx%d OpenGL window: %s\n", kWindowWidth, kWindowHeight,
-                     SDL_GetError());
+    if (options.windowWidth <= 0 || options.windowHeight <= 0 || options.windowWidth > kMaxWindowSide ||
+        options.windowHeight > kMaxWindowSide) {
+        std::fprintf(stderr, "zorv: --window wants WxH, two whole numbers from 1 to %d, such as 1280x720\n",
+                     kMaxWindowSide);
         SDL_Quit();
         return 1;
     }
-    SDL_WM_SetCaption("zorv", "zorv");
-    SDL_ShowCursor(SDL_DISABLE);
+    CShowWindow window(options.fullscreen, options.windowWidth, options.windowHeight, options.vsync);
+    if (!window.open("zorv")) {
+        SDL_Quit();
+        return 1;
+    }
 
     // The images decode on worker threads while the scenes are built (started earlier, they slow the window's start).
     CTextureManager::preload(kImageFolder);
@@ -65,7 +67,7 @@ int main(int argc, char *argv[])
 
     bool quit = false;
     engine->music->play(options.startTime);
-    const Uint32 startTicks = SDL_GetTicks();
+    Uint32 startTicks = SDL_GetTicks();
     Uint32 previousTicks = startTicks;
 
     while (!quit) {
@@ -74,13 +76,26 @@ int main(int argc, char *argv[])
         engine->setTime(static_cast<int>(SDL_GetTicks() - startTicks));
         engine->updateFrameFactor();
         demo->frame(delta);
-        if (engine->getTime() > kShowLength)
-            quit = true;
+        if (engine->getTime() > kShowLength) {
+            if (options.loop) {  // from the beginning again, as after a seek to 0, with a fresh engine clock
+                demo->seek(-demo->getTime());
+                startTicks = SDL_GetTicks();
+                engine->setTime(0);
+                engine->updateFrameFactor();
+            } else {
+                quit = true;
+            }
+        }
 
         SDL_Event event;
         while (SDL_PollEvent(&event)) {
             if (event.type == SDL_QUIT) {
                 quit = true;
+            } else if (event.type == SDL_VIDEORESIZE) {
+                window.resize(event.resize.w, event.resize.h);
+            } else if (event.type == SDL_KEYDOWN && event.key.keysym.sym == SDLK_RETURN &&
+                       (event.key.keysym.mod & KMOD_ALT)) {
+                window.toggleFullscreen();
             } else if (event.type == SDL_KEYDOWN) {
                 switch (event.key.keysym.sym) {
                 case SDLK_ESCAPE: quit = true; break;
@@ -91,7 +106,7 @@ int main(int argc, char *argv[])
                 }
             }
         }
-        SDL_GL_SwapBuffers();
+        window.present();
     }
 
     SDL_Quit();

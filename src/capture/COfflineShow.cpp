@@ -43,6 +43,9 @@ COfflineShow::COfflineShow(int fps, const char *scriptPath)
     : fps(fps), previous(0), framesDrawn(0), progress(nullptr), stop(nullptr), gridFrame(0), engine(startEngine()), demo(nullptr),
       bottomUp(static_cast<size_t>(kRowBytes) * kRenderHeight)
 {
+    if (!target.create())
+        std::fprintf(stderr, "zorv: drawing straight into the %dx%d window: %s\n", kWindowWidth, kWindowHeight,
+                     target.reason());
     engine->initGL(kRenderWidth, kRenderHeight, kRenderOffsetY);
     demo = new CDemo();
     engine->music->open(kMusicPath);
@@ -85,7 +88,7 @@ bool COfflineShow::renderUpTo(int ms)
 void COfflineShow::readRenderArea(unsigned char *rgb)
 {
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadBuffer(GL_BACK);
+    glReadBuffer(target.readBuffer());
     glReadPixels(0, kRenderOffsetY, kRenderWidth, kRenderHeight, GL_RGB, GL_UNSIGNED_BYTE, bottomUp.data());
     for (int row = 0; row < kRenderHeight; ++row)  // GL rows run bottom-up, video and PNG rows top-down
         std::memcpy(rgb + static_cast<size_t>(row) * kRowBytes,
@@ -94,7 +97,7 @@ void COfflineShow::readRenderArea(unsigned char *rgb)
 
 void COfflineShow::present()
 {
-    SDL_GL_SwapBuffers();
+    target.present(kWindowWidth, kWindowHeight);
     SDL_PumpEvents();
 }
 

@@ -3,6 +3,8 @@
 #include <csignal>
 #include <vector>
 
+#include "engine/CFrameTarget.h"
+
 class CDemo;
 class CProgressBar;
 class CEngine;
@@ -16,7 +18,8 @@ public:
     // ms of timeline time of frame k at fps frames per second.
     static int frameTime(long long k, int fps) { return static_cast<int>(k * 1000 / fps); }
 
-    // Builds engine, timeline, decoded music and scenes and reads the script (none when empty); needs a GL context.
+    // Binds the show's frame target, builds engine, timeline, decoded music and scenes and reads the script
+    // (none when empty); needs a GL context.
     COfflineShow(int fps, const char *scriptPath);
 
     // Draws one frame at ms (not before the previous one): engine and timeline clock ms, delta the step.
@@ -45,6 +48,7 @@ private:
     int framesDrawn;
     CProgressBar *progress;              // not owned, may be nullptr
     const volatile std::sig_atomic_t *stop;  // not owned, may be nullptr
+    CFrameTarget target;                 // bound before anything is drawn, so every frame is drawn into it
     long long gridFrame;                 // next frame of the fps grid due in renderUpTo
     CEngine *engine;
     CDemo *demo;                         // lives until the process ends, as in a live run

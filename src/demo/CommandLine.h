@@ -3,19 +3,27 @@
 #include <string>
 #include <vector>
 
-constexpr int kDefaultCaptureFps = 60;  // frames per second of show time in a capture
+constexpr int kDefaultCaptureFps = 60;     // frames per second of show time in a capture
+constexpr int kDefaultWindowWidth = 1024;  // px, the window of "--no-fullscreen" without "--window"
+constexpr int kDefaultWindowHeight = 768;  // px
 
-// The show's switches: the two of a live run and those of an offline capture.
+// The show's switches: those of a live run and those of an offline capture.
 struct CommandLine
 {
     bool fullscreen = true;  // false once "--no-fullscreen" was seen
     int startTime = 0;       // ms, where the music starts; 0 when "--time" has no value
+    int windowWidth = kDefaultWindowWidth;    // px, "--window WxH"; -1 (both) when the value is no WxH
+    int windowHeight = kDefaultWindowHeight;  // px
+    bool vsync = true;       // false once "--no-vsync" was seen: swaps do not wait for the display
+    bool loop = false;       // "--loop": the show starts again when it ends, until Escape
 
     std::string captureFile;        // "--capture FILE": render the show into this video
     std::string captureFramesDir;   // "--capture-frames DIR": render still frames into this folder
     std::vector<int> atTimes;       // ms of timeline time, "--at MS[,MS...]", in the order given
     int fps = kDefaultCaptureFps;   // "--fps N", frames per second of a capture (atoi; checked by the capture)
     int lengthMs = -1;              // "--length MS", ms of show to capture; -1: the whole show
+    int videoWidth = 0;             // px, "--size WxH" of a captured video; 0: the render area's; -1 (both): no WxH
+    int videoHeight = 0;            // px
 
     // Reads every argument (argv[0] included); unknown ones are ignored.
     static CommandLine parse(int argc, const char *const argv[]);

@@ -1,0 +1,97 @@
+#include "demo/CShowWindow.h"
+
+#include <cstdio>
+
+#include "engine/CEngine.h"
+
+namespace {
+
+constexpr Uint32 kModeFlags = SDL_HWSURFACE | SDL_OPENGL | SDL_ASYNCBLIT;
+
+}  // namespace
+
+CShowWindow::CShowWindow(bool fullscreen, int windowWidth, int windowHeight, bool vsync)
+    : fullscreen(fullscreen), direct(false), vsync(vsync), desktopWidth(kWindowWidth), desktopHeight(kWindowHeight),
+      windowWidth(windowWidth), windowHeight(windowHeight), width(0), height(0)
+{
+    // Before the first mode is set SDL reports the desktop's own mode; fullscreen keeps it, so no switch.
+    const SDL_VideoInfo *info = SDL_GetVideoInfo();
+    if (info && info->current_w > 0 && info->current_h > 0) {
+        desktopWidth = info->current_w;
+        desktopHeight = info->current_h;
+    }
+}
+
+bool CShowWindow::open(const char *program)
+{
+    if (!setMode()) {
+        std::fprintf(stderr, "%s: cannot open a %dx%d OpenGL window: %s\n", program,
+                     fullscreen ? desktopWidth : windowWidth, fullscreen ? desktopHeight : windowHeight,
+                     SDL_GetError());
+        return false;
+    }
+    SDL_WM_SetCaption(program, program);
+    SDL_ShowCursor(SDL_DISABLE);
+    if (target.create())
+        return true;
+    std::fprintf(stderr, "%s: drawing straight into a %dx%d window: %s\n", program, kWindowWidth, kWindowHeight,
+                 target.reason());
+    direct = true;
+    if (!setMode()) {
+        std::fprintf(stderr, "%s: cannot open a %dx%d OpenGL window: %s\n", program, kWindowWidth, kWindowHeight,
+                     SDL_GetError());
+        return false;
+    }
+    return true;
+}
+
+void CShowWindow::present()
+{
+    target.present(width, height);
+}
+
+void CShowWindow::resize(int newWidth, int newHeight)
+{
+    if (fullscreen || direct || newWidth <= 0 || newHeight <= 0)
+        return;
+    windowWidth = newWidth;
+    windowHeight = newHeight;
+    setMode();
+    CFrameTarget::bindShowTarget();
+}
+
+void CShowWindow::toggleFullscreen()
+{
+    fullscreen = !fullscreen;
+    if (!setMode()) {  // keep the mode that worked
+        fullscreen = !fullscreen;
+        setMode();
+    }
+    CFrameTarget::bindShowTarget();
+}
+
+bool CShowWindow::setMode()
+{
+    const bool scaled = !direct;
+    int w = kWindowWidth, h = kWindowHeight;
+    Uint32 flags = kModeFlags;
+    if (fullscreen) {
+        flags |= SDL_FULLSCREEN;
+        if (scaled) {
+            w = desktopWidth;
+            h = desktopHeight;
+        }
+    } else if (scaled) {
+        flags |= SDL_RESIZABLE;
+        w = windowWidth;
+        h = windowHeight;
+    }
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_SWAP_CONTROL, vsync ? 1 : 0);
+    SDL_Surface *surface = SDL_SetVideoMode(w, h, 0, flags);
+    if (!surface)
+        return false;
+    width = surface->w;
+    height = surface->h;
+    return true;
+}

@@ -1,0 +1,53 @@
+#pragma once
+
+#define GL_GLEXT_PROTOTYPES 1
+#include <GL/gl.h>
+#include <GL/glext.h>
+
+// A rectangle of window pixels: x from the left edge, y from the bottom row.
+struct ScreenRect
+{
+    int x;
+    int y;
+    int width;
+    int height;
+};
+
+// Where the show draws: an off-screen 1024x768 frame buffer (8 bits per channel, 24-bit depth) whose render
+// area is shown scaled into a window of any size with its shape kept; or, where the context has no frame
+// buffer objects, straight into the 1024x768 window as before. Every copy of the frame reads the bound one.
+class CFrameTarget
+{
+public:
+    CFrameTarget() = default;
+    CFrameTarget(const CFrameTarget &) = delete;
+    CFrameTarget &operator=(const CFrameTarget &) = delete;
+
+    // Place of an area of areaWidth x areaHeight px in an outer box: as large as fits, shape kept, centred.
+    static ScreenRect fit(int areaWidth, int areaHeight, int outerWidth, int outerHeight);
+    // True where the current context has frame buffer objects (OpenGL 3.0, or ARB_framebuffer_object).
+    static bool supported();
+    // (Re)binds the show's target for drawing and reading, whichever it is; call after drawing elsewhere.
+    static void bindShowTarget();
+
+    // Makes the off-screen frame buffer and binds it (needs a current context); false with reason() when the
+    // show has to draw into the window instead. ZORV_FRAME_TARGET=window asks for the window.
+    bool create();
+    bool isOffscreen() const { return framebuffer != 0; }
+    // One line saying why create() fell back to the window; empty after success.
+    const char *reason() const { return why; }
+
+    // The window's back buffer := black, with the render area scaled in at fit(); the window stays bound.
+    // Changes no other GL state. Draws nothing where the target is the window itself.
+    void drawToWindow(int windowWidth, int windowHeight) const;
+    // Shows the finished frame in a window of that size: drawToWindow, buffer swap, bindShowTarget.
+    void present(int windowWidth, int windowHeight) const;
+    // The colour buffer that holds the show's picture while bindShowTarget is in force, for glReadBuffer.
+    GLenum readBuffer() const { return framebuffer ? GL_COLOR_ATTACHMENT0 : GL_BACK; }
+
+private:
+    GLuint framebuffer = 0;  // 0: the show draws into the window
+    GLuint colour = 0;       // renderbuffer, RGBA 8 bits per channel
+    GLuint depth = 0;        // renderbuffer, 24-bit depth
+    const char *why = "";
+};
