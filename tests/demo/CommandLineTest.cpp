@@ -63,3 +63,42 @@ TEST(CommandLine, CaptureSwitchesTable)
         EXPECT_EQ(options.isCapture(), c.capture) << line;
     }
 }
+
+TEST(CommandLine, ScreenSwitchesTable)
+{
+    struct Case
+    {
+        std::vector<const char *> args;
+        int windowW, windowH;
+        bool vsync, loop;
+        int videoW, videoH;
+    } cases[] = {
+        {{"zorv"}, 1024, 768, true, false, 0, 0},
+        {{"zorv", "--window", "640x480", "--no-vsync", "--loop"}, 640, 480, false, true, 0, 0},
+        {{"zorv", "--window", "640x480", "--window", "800x600"}, 800, 600, true, false, 0, 0},
+        {{"zorv", "--capture", "v.mp4", "--size", "1920x1080"}, 1024, 768, true, false, 1920, 1080},
+        // Anything but two positive whole numbers around one x marks the value as unusable.
+        {{"zorv", "--window", "640X480"}, -1, -1, true, false, 0, 0},
+        {{"zorv", "--window", "640x"}, -1, -1, true, false, 0, 0},
+        {{"zorv", "--window", "0x480"}, -1, -1, true, false, 0, 0},
+        {{"zorv", "--window", "-640x480"}, -1, -1, true, false, 0, 0},
+        {{"zorv", "--window", " 640x480"}, -1, -1, true, false, 0, 0},
+        {{"zorv", "--window", "640x480x2"}, -1, -1, true, false, 0, 0},
+        {{"zorv", "--window", "99999999999x1"}, -1, -1, true, false, 0, 0},
+        {{"zorv", "--window"}, -1, -1, true, false, 0, 0},
+        {{"zorv", "--size", "1920x1080 "}, 1024, 768, true, false, -1, -1},
+        {{"zorv", "--Loop", "--loop=1", "-no-vsync", "--no-vsync2"}, 1024, 768, true, false, 0, 0},
+    };
+    for (const Case &c : cases) {
+        CommandLine options = CommandLine::parse(static_cast<int>(c.args.size()), c.args.data());
+        std::string line;
+        for (const char *a : c.args)
+            line += std::string(a) + " ";
+        EXPECT_EQ(options.windowWidth, c.windowW) << line;
+        EXPECT_EQ(options.windowHeight, c.windowH) << line;
+        EXPECT_EQ(options.vsync, c.vsync) << line;
+        EXPECT_EQ(options.loop, c.loop) << line;
+        EXPECT_EQ(options.videoWidth, c.videoW) << line;
+        EXPECT_EQ(options.videoHeight, c.videoH) << line;
+    }
+}
