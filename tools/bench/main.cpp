@@ -1,8 +1,12 @@
-// Measures what the show costs on this machine and prints a Markdown table: each script node's frame
-// time at its middle, the frame of an empty timeline that every frame pays, the start-up time and the
-// capture speed. Run from the repo root (the show reads data/), under xvfb-run without a display.
+// Measures what the show costs on this machine on both render paths in one run and prints the Markdown the
+// README's Benchmark section holds: each script node's median frame time in its middle on the reference and
+// the fast path and their ratio, the frame of an empty timeline, the start-up time and the capture speed.
+// The paths take turns in short blocks over the same frames, so the machine's noise falls on both alike.
+// Run from the repo root (the show reads data/), under xvfb-run without a display.
 //
-//   bench [--frames N]     N frames per measurement (default 300)
+//   bench [--frames N] [--block B] [--capture-frames C] [--starts S]
+//     N frames per path at each moment (default 80), in blocks of B frames (default 8);
+//     C frames per path at each node for the capture speed (default 10); S start-ups timed (default 5).
 #include <SDL/SDL.h>
 #include <time.h>
 #include <unistd.h>
@@ -22,17 +26,22 @@
 #include "demo/CEffectNode.h"
 #include "demo/CTrack.h"
 #include "engine/CEngine.h"
+#include "engine/CRenderPath.h"
 #include "scene/CScene.h"
 
 namespace {
 
 constexpr const char *kScriptPath = "data/script.xml";
 constexpr const char *kMusicPath = "data/music/nylat.mp3";
+constexpr const char *kStartupOnly = "--startup-only";  // the child run that times one start-up and exits
 constexpr int kFps = 60;                 // frames per second of show time between measured frames
-constexpr int kDefaultFrames = 300;      // per measurement
+constexpr int kDefaultFrames = 80;       // per path and moment
+constexpr int kDefaultBlock = 8;         // frames a path draws before the other takes its turn
+constexpr int kDefaultCaptureFrames = 10;  // per path and node
+constexpr int kDefaultStarts = 5;        // start-ups timed, each in a process of its own
 constexpr double kMsPerSecond = 1000.0;
-constexpr int kLowPercentile = 10;       // the spread runs from this percentile ...
-constexpr int kHighPercentile = 90;      // ... to this one
+constexpr double kSecondsPerMinute = 60.0;
+constexpr RenderMode kPaths[] = {RenderMode::Reference, RenderMode::Fast};
 
 using Clock = std::chrono::steady_clock;
 
@@ -61,16 +70,13 @@ double msSinceProcessStart()
     return nowMs - startTicks * kMsPerSecond / sysconf(_SC_CLK_TCK);
 }
 
-struct Summary
+double median(std::vector<double> values)
 {
-    double median, low, high;  // ms
-};
-
-Summary summarise(std::vector<double> times)
-{
-    std::sort(times.begin(), times.end());
-    const auto at = [&](int percent) { return times[(times.size() - 1) * percent / 100]; };
-    return Summary{at(50), at(kLowPercentile), at(kHighPercentile)};
+    if (values.empty())
+        return 0.0;
+    std::sort(values.begin(), values.end());
+    const size_t middle = values.size() / 2;
+    return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2.0;
 }
 
 // Waits until the GPU work of the frame is done, then shows it; the wall time of a frame ends here.
@@ -80,66 +86,161 @@ void finishFrame(COfflineShow &show)
     show.present();
 }
 
-// Frame times of frames frames of the show from ms on, 1000 / kFps ms apart.
-std::vector<double> timeShow(COfflineShow &show, int ms, int frames)
+// Frame times of both paths, indexed like kPaths.
+struct PathTimes
 {
-    show.seekTimeline(ms);
-    std::vector<double> times;
+    std::vector<double> ms[2];
+};
+
+// Draws a block of frames on one path, each timed.
+using BlockDrawer = void (*)(COfflineShow &show, int from, int frames, std::vector<double> *times);
+
+// Frames from + 1/kFps ... from + frames/kFps of the show.
+void drawShowBlock(COfflineShow &show, int from, int frames, std::vector<double> *times)
+{
+    show.seekTimeline(from);
     for (int k = 1; k <= frames; ++k) {
         const Clock::time_point start = Clock::now();
-        show.renderAt(ms + COfflineShow::frameTime(k, kFps));
+        show.renderAt(from + COfflineShow::frameTime(k, kFps));
         finishFrame(show);
-        times.push_back(msSince(start));
+        if (times)
+            times->push_back(msSince(start));
     }
-    return times;
 }
 
-// Frame times of a timeline without nodes: clear, trail copy, overlays and swap.
-std::vector<double> timeEmpty(COfflineShow &show, int frames)
+// The same frames of a timeline without nodes: clear, trail copy, overlays and swap.
+void drawEmptyBlock(COfflineShow &show, int from, int frames, std::vector<double> *times)
 {
-    CDemo *empty = new CDemo();  // kept, like every timeline: its textures live in the shared cache
+    static CDemo *const empty = new CDemo();  // kept, like every timeline: its textures live in the shared cache
     CEngine *engine = CEngine::instance();
-    const int origin = show.getTime();
-    std::vector<double> times;
     for (int k = 1; k <= frames; ++k) {
         const Clock::time_point start = Clock::now();
-        engine->setTime(origin + COfflineShow::frameTime(k, kFps));
+        engine->setTime(from + COfflineShow::frameTime(k, kFps));
         engine->updateFrameFactor();
         empty->frame(COfflineShow::frameTime(k, kFps) - COfflineShow::frameTime(k - 1, kFps));
         finishFrame(show);
-        times.push_back(msSince(start));
+        if (times)
+            times->push_back(msSince(start));
     }
-    show.seekTimeline(origin + COfflineShow::frameTime(frames, kFps));
+    show.seekTimeline(from);
+}
+
+// frames frames per path from ms on, in blocks of block frames that both paths draw in turn (the first
+// path alternates from block to block); each path first draws one block untimed.
+PathTimes timeBothPaths(COfflineShow &show, BlockDrawer draw, int ms, int frames, int block)
+{
+    for (const RenderMode path : kPaths) {
+        CRenderPath::setMode(path);
+        draw(show, ms, block, nullptr);
+    }
+    PathTimes times;
+    for (int done = 0, turn = 0; done < frames; done += block, ++turn) {
+        const int from = ms + COfflineShow::frameTime(done, kFps);
+        const int count = std::min(block, frames - done);
+        for (int i = 0; i < 2; ++i) {
+            const int path = (turn + i) % 2;
+            CRenderPath::setMode(kPaths[path]);
+            draw(show, from, count, &times.ms[path]);
+        }
+    }
     return times;
 }
 
-// Frames per second of the capture loop (render, read back, hand to ffmpeg) over frames frames from ms.
-double captureRate(COfflineShow &show, int ms, int frames)
+// Seconds one capture run takes: frames frames at each moment through render, read back and ffmpeg.
+double captureSeconds(COfflineShow &show, const std::vector<int> &moments, int frames)
 {
     char folder[] = "/tmp/zorv-bench-XXXXXX";
     if (!mkdtemp(folder))
         return 0.0;
     const std::string path = std::string(folder) + "/bench.mp4";
-    CVideoEncoder encoder;
-    if (!encoder.open(path, kRenderWidth, kRenderHeight, kFps, frames, kMusicPath)) {
-        std::fprintf(stderr, "bench: %s\n", encoder.getError().c_str());
-        rmdir(folder);
-        return 0.0;
-    }
+    const int total = frames * static_cast<int>(moments.size());
     std::vector<unsigned char> rgb(static_cast<size_t>(kRenderWidth) * kRenderHeight * 3);
-    show.seekTimeline(ms);
     const Clock::time_point start = Clock::now();
-    for (int k = 1; k <= frames; ++k) {
-        show.renderAt(ms + COfflineShow::frameTime(k, kFps));
-        show.readRenderArea(rgb.data());
-        encoder.writeFrame(rgb.data());
-        show.present();
+    CVideoEncoder encoder;
+    bool written = encoder.open(path, kRenderWidth, kRenderHeight, kFps, total, kMusicPath);
+    if (!written)
+        std::fprintf(stderr, "bench: %s\n", encoder.getError().c_str());
+    for (size_t m = 0; m < moments.size() && written; ++m) {
+        show.seekTimeline(moments[m]);
+        for (int k = 1; k <= frames && written; ++k) {
+            show.renderAt(moments[m] + COfflineShow::frameTime(k, kFps));
+            show.readRenderArea(rgb.data());
+            written = encoder.writeFrame(rgb.data());
+            show.present();
+        }
     }
-    const bool written = encoder.finish();
+    written = written && encoder.finish();
     const double seconds = msSince(start) / kMsPerSecond;
     std::remove(path.c_str());
     rmdir(folder);
-    return written ? frames / seconds : 0.0;
+    return written ? seconds : 0.0;
+}
+
+// Frames per second of the capture on each path, runs in the order reference, fast, fast, reference.
+void captureRates(COfflineShow &show, const std::vector<int> &moments, int frames, double rates[2])
+{
+    const int half = std::max(1, frames / 2);
+    double seconds[2] = {0.0, 0.0};
+    bool failed[2] = {false, false};
+    for (const int path : {0, 1, 1, 0}) {
+        CRenderPath::setMode(kPaths[path]);
+        const double run = captureSeconds(show, moments, half);
+        seconds[path] += run;
+        failed[path] = failed[path] || run <= 0.0;
+    }
+    for (int path = 0; path < 2; ++path)
+        rates[path] = failed[path] ? 0.0 : 2.0 * half * moments.size() / seconds[path];
+}
+
+// Opens the window and builds the show; nullptr when there is no GL window.
+COfflineShow *startShow()
+{
+    setenv("SDL_AUDIODRIVER", "dummy", 1);  // nothing is played
+    if (SDL_Init(SDL_INIT_VIDEO) < 0) {
+        std::fprintf(stderr, "bench: cannot start SDL: %s\n", SDL_GetError());
+        return nullptr;
+    }
+    if (!COfflineShow::openWindow("bench"))
+        return nullptr;
+    return new COfflineShow(kFps, kScriptPath);
+}
+
+// Times one start-up of this program to its first finished frame, in a process of its own; -1 on failure.
+double timeOneStartup(const std::string &self)
+{
+    const std::string command = "'" + self + "' " + kStartupOnly;
+    FILE *child = popen(command.c_str(), "r");
+    if (!child)
+        return -1.0;
+    double ms = -1.0;
+    if (std::fscanf(child, "%lf", &ms) != 1)
+        ms = -1.0;
+    return pclose(child) == 0 ? ms : -1.0;
+}
+
+std::string selfPath()
+{
+    char path[4096];
+    const ssize_t length = readlink("/proc/self/exe", path, sizeof path - 1);
+    if (length <= 0)
+        return "";
+    path[length] = '\0';
+    return path;
+}
+
+void printRow(FILE *table, const std::string &label, const PathTimes &times)
+{
+    const double reference = median(times.ms[0]);
+    const double fast = median(times.ms[1]);
+    std::fprintf(table, "| %s | %.1f | %.1f | %.2f |\n", label.c_str(), reference, fast,
+                 reference > 0.0 ? fast / reference : 0.0);
+    std::fflush(table);
+}
+
+int usage()
+{
+    std::fprintf(stderr, "usage: bench [--frames N] [--block B] [--capture-frames C] [--starts S]\n");
+    return 2;
 }
 
 }  // namespace
@@ -147,51 +248,96 @@ double captureRate(COfflineShow &show, int ms, int frames)
 int main(int argc, char *argv[])
 {
     int frames = kDefaultFrames;
+    int block = kDefaultBlock;
+    int captureFrames = kDefaultCaptureFrames;
+    int starts = kDefaultStarts;
+    bool startupOnly = false;
     for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--frames") == 0 && i + 1 < argc) {
-            frames = std::max(1, std::atoi(argv[++i]));
-        } else {
-            std::fprintf(stderr, "usage: bench [--frames N]\n");
-            return 2;
+        int *value = nullptr;
+        if (std::strcmp(argv[i], "--frames") == 0)
+            value = &frames;
+        else if (std::strcmp(argv[i], "--block") == 0)
+            value = &block;
+        else if (std::strcmp(argv[i], "--capture-frames") == 0)
+            value = &captureFrames;
+        else if (std::strcmp(argv[i], "--starts") == 0)
+            value = &starts;
+        else if (std::strcmp(argv[i], kStartupOnly) == 0)
+            startupOnly = true;
+        else
+            return usage();
+        if (value) {
+            if (i + 1 >= argc)
+                return usage();
+            *value = std::max(1, std::atoi(argv[++i]));
         }
     }
+    const RenderMode startupPath = CRenderPath::mode();  // ZORV_RENDER's choice, which the start-ups run on
     // The table goes to the real standard output; the scenes' own console lines go nowhere.
     FILE *table = fdopen(dup(STDOUT_FILENO), "w");
     if (!table || !std::freopen("/dev/null", "w", stdout))
         return 1;
-    setenv("SDL_AUDIODRIVER", "dummy", 1);  // nothing is played
-    if (SDL_Init(SDL_INIT_VIDEO) < 0) {
-        std::fprintf(stderr, "bench: cannot start SDL: %s\n", SDL_GetError());
-        return 1;
-    }
-    if (!COfflineShow::openWindow("bench"))
-        return 1;
-    COfflineShow show(kFps, kScriptPath);
-    show.renderAt(0);
-    finishFrame(show);
-    const double startup = msSinceProcessStart();
 
-    const Summary floor = summarise(timeEmpty(show, frames));
-    std::fprintf(table, "| Measured at | Median frame (ms) | %d-%d %% range (ms) | x empty frame |\n", kLowPercentile,
-                kHighPercentile);
+    if (startupOnly) {
+        COfflineShow *show = startShow();
+        if (!show)
+            return 1;
+        show->renderAt(0);
+        glFinish();
+        std::fprintf(table, "%.1f\n", msSinceProcessStart());
+        std::fclose(table);
+        return 0;
+    }
+
+    std::vector<double> startups;
+    const std::string self = selfPath();
+    for (int i = 0; i < starts; ++i) {
+        const double ms = timeOneStartup(self);
+        if (ms >= 0.0)
+            startups.push_back(ms);
+    }
+
+    COfflineShow *show = startShow();
+    if (!show)
+        return 1;
+    show->renderAt(0);
+    finishFrame(*show);
+
+    std::fprintf(table, "Both render paths in one run, taking turns in blocks of %d frames; %d frames per path at "
+                        "each moment, %d frames per second of show time.\n\n", block, frames, kFps);
+    std::fprintf(table, "| Measured at | Reference median (ms) | Fast median (ms) | Fast / reference |\n");
     std::fprintf(table, "|---|---:|---:|---:|\n");
-    std::fprintf(table, "| empty timeline (clear, trail copy, overlays, swap) | %.1f | %.1f-%.1f | 1.0 |\n", floor.median,
-                floor.low, floor.high);
     std::fflush(table);
+    printRow(table, "empty timeline (clear, trail copy, overlays, swap)",
+             timeBothPaths(*show, drawEmptyBlock, show->getTime(), frames, block));
     const int span = static_cast<int>(frames * kMsPerSecond / kFps);  // ms of show time measured per node
-    for (CTrack *track : show.getDemo()->getTracks())
+    std::vector<int> moments;
+    for (CTrack *track : show->getDemo()->getTracks())
         for (CEffectNode *node : track->getNodes()) {
             const int ms = std::max(node->getStart(), (node->getStart() + node->getStop() - span) / 2);
-            const Summary scene = summarise(timeShow(show, ms, frames));
-            std::fprintf(table, "| %s, %.1f-%.1f s | %.1f | %.1f-%.1f | %.1f |\n", node->getScene()->getName().c_str(),
-                        ms / kMsPerSecond, (ms + span) / kMsPerSecond, scene.median, scene.low, scene.high,
-                        scene.median / floor.median);
-            std::fflush(table);
+            moments.push_back(ms);
+            char label[128];
+            std::snprintf(label, sizeof label, "%s, %.1f-%.1f s", node->getScene()->getName().c_str(),
+                          ms / kMsPerSecond, (ms + span) / kMsPerSecond);
+            printRow(table, label, timeBothPaths(*show, drawShowBlock, ms, frames, block));
         }
-    std::fprintf(table, "\nStart-up (process start to first frame): %.0f ms\n", startup);
-    const int captureFrom = 0;
-    std::fprintf(table, "Capture (render, read back, encode with ffmpeg): %.1f frames per second\n",
-                captureRate(show, captureFrom, frames));
+
+    if (startups.empty())
+        std::fprintf(table, "\nStart-up (process start to the first finished frame): not measured\n");
+    else
+        std::fprintf(table, "\nStart-up (process start to the first finished frame, %s path, median of %zu "
+                            "starts): %.0f ms\n", CRenderPath::name(startupPath), startups.size(),
+                     median(startups));
+    std::fflush(table);
+    double rates[2] = {0.0, 0.0};
+    captureRates(*show, moments, captureFrames, rates);
+    const double showFrames = kShowLength / kMsPerSecond * kFps;
+    std::fprintf(table, "Capture (render, read back, encode with ffmpeg; %d frames per path at each node): "
+                        "reference %.1f, fast %.1f frames per second (x%.1f); the whole %d fps video in about "
+                        "%.0f and %.0f minutes\n", 2 * std::max(1, captureFrames / 2), rates[0], rates[1],
+                 rates[0] > 0.0 ? rates[1] / rates[0] : 0.0, kFps,
+                 rates[0] > 0.0 ? showFrames / rates[0] / kSecondsPerMinute : 0.0,
+                 rates[1] > 0.0 ? showFrames / rates[1] / kSecondsPerMinute : 0.0);
     std::fclose(table);
     SDL_Quit();
     return 0;
