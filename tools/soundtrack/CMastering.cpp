@@ -14,12 +14,12 @@ namespace {
 
 constexpr double kLowpassHz = 17500.0;  // Hz, below the encoder's own low-pass at 192 kbit/s (18.6 kHz)
 constexpr float kCeilingDb = -1.5f;     // dBTP, the limiter's ceiling where the encoder adds little
-constexpr float kTargetDb = -1.2f;      // dBTP, highest true peak of the decoded file
+constexpr float kTargetDb = -1.2f;      // dBTP, highest true peak of the decoded file: 0.2 dB under -1 for other meters
 constexpr double kLookAhead = 0.005;    // s, the gain's fall before a peak
 constexpr double kRelease = 0.02;       // s, short enough that the kick's body comes back within its first cycles
 constexpr double kSpread = 0.1;         // s each side of a decoded over: encoded again, the overshoot moves a few MP3 frames
 constexpr float kStep = 0.95f;          // extra lowering per round, so the ceiling does not creep towards the target
-constexpr int kMaxRounds = 6;
+constexpr int kMaxRounds = 6;           // encodings at most; the last one is kept even if it still overshoots
 
 float fromDb(float db)
 {
