@@ -7,6 +7,7 @@
 #include "demo/CMusic.h"
 #include "engine/CCamera.h"
 #include "engine/CEngine.h"
+#include "engine/CRenderPath.h"
 #include "engine/CTextRenderer.h"
 #include "engine/CTextureManager.h"
 #include "scenes/CameraSprite.h"
@@ -106,6 +107,7 @@ CLandscape::CLandscape()
 
     cameraTimeOffset = 0.0f;
     loadHeightMap();
+    terrainMesh.build(heightField, kGreyRange, kTerrainTexSpan);
 
     // The landscape is built first, so these are the first draws of the show's rand() sequence.
     for (Particle &particle : particles) {
@@ -228,6 +230,10 @@ void CLandscape::drawTerrain()
     glTexGeni(GL_S, GL_TEXTURE_GEN_MODE, GL_SPHERE_MAP);
     glTexGeni(GL_T, GL_TEXTURE_GEN_MODE, GL_SPHERE_MAP);
     glScalef(1.0f, HeightMapFile::kHeightStore, 1.0f);
+    if (CRenderPath::isFast() && terrainMesh.valid()) {
+        terrainMesh.draw();
+        return;
+    }
     for (int j = 0; j < kGridSize - 1; ++j) {
         glBegin(GL_TRIANGLE_STRIP);
         for (int i = 0; i < kGridSize - 1; ++i) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "scenes/CTerrainMesh.h"
+
 #include <GL/gl.h>
 
 #include "engine/CVector3.h"
@@ -63,5 +65,6 @@ private:
     float cameraTimeOffset;   // ms added to the local time in most camera terms
     CCamera *camera;          // owned
     HeightField heightField;  // [column][row], world units
+    CTerrainMesh terrainMesh; // the fast path's terrain, built from heightField
     Particle particles[kParticleCount];
 };

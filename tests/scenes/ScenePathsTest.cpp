@@ -1,0 +1,96 @@
+#include "support/PathMatch.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <functional>
+#include <memory>
+
+#include "engine/CEngine.h"
+#include "engine/CRenderPath.h"
+#include "scene/CTrailMix.h"
+#include "scenes/CLandscape.h"
+#include "scenes/CTerrainMesh.h"
+#include "support/GLContext.h"
+
+namespace {
+
+constexpr int kStepMs = 10;  // engine ms between frames: frame factor 1
+
+// One frame pass of scene at local time localMs on the chosen path, the engine clock at engineMs and
+// the trail black, as at the start of a frame of the show.
+PathMatch::State renderAt(CScene &scene, RenderMode mode, int localMs, int engineMs)
+{
+    CRenderPath::setMode(mode);
+    CEngine *engine = CEngine::instance();
+    engine->setTime(engineMs - kStepMs);
+    engine->updateFrameFactor();
+    engine->setTime(engineMs);
+    engine->updateFrameFactor();
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    if (mode == RenderMode::Fast) {
+        CTrailMix::markBlack();
+    } else {
+        glEnable(GL_TEXTURE_2D);
+        glBindTexture(GL_TEXTURE_2D, engine->getTrailTexture());
+        CEngine::copyRenderArea();
+    }
+    scene.setLocalTime(localMs);
+    scene.setGlobalTime(localMs);
+    scene.renderFrame();
+    return PathMatch::state();
+}
+
+// Two copies of a scene built from the same pseudo-random numbers, one per path, fed the same frames:
+// each moment's pictures and left-behind state must agree.
+void expectPathsAgree(const std::function<CScene *()> &make, const char *name, std::initializer_list<int> moments)
+{
+    std::srand(7);
+    std::unique_ptr<CScene> reference(make());
+    std::srand(7);
+    std::unique_ptr<CScene> fast(make());
+    for (int ms : moments) {
+        const PathMatch::State r = renderAt(*reference, RenderMode::Reference, ms, ms);
+        const std::vector<unsigned char> rp = GLContext::readRenderArea();
+        const PathMatch::State f = renderAt(*fast, RenderMode::Fast, ms, ms);
+        const std::vector<unsigned char> fp = GLContext::readRenderArea();
+        const PathMatch::Difference d = PathMatch::compare(rp, fp);
+        std::printf("%s at %d ms: %s\n", name, ms, PathMatch::describe(d).c_str());
+        EXPECT_TRUE(PathMatch::acceptable(d)) << name << " at " << ms << " ms: " << PathMatch::describe(d);
+        EXPECT_EQ(r, f) << name << " at " << ms << " ms\n" << PathMatch::describe(r) << "\n" << PathMatch::describe(f);
+    }
+    CRenderPath::setMode(RenderMode::Fast);
+}
+
+TEST(ScenePaths, LandscapeFastFrameMatchesTheReference)
+{
+    REQUIRE_GL();
+    // Credits glowing at 9 s and 17 s, bare terrain at 13 s, a camera cut just passed at 24.1 s.
+    expectPathsAgree([] { return new CLandscape(); }, "landscape", {9000, 13000, 17000, 24100});
+}
+
+TEST(ScenePaths, TerrainCullingKeepsEveryBoxThatReachesIntoTheView)
+{
+    // A 90 degree perspective looking down -z, near 1, far 100, column-major, modelview identity.
+    const float mvp[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, -101.0f / 99.0f, -1, 0, 0, -200.0f / 99.0f, 0};
+    struct Box
+    {
+        const char *what;
+        float lower[3], upper[3];
+        bool outside;
+    };
+    const Box boxes[] = {
+        {"ahead", {-1, -1, -10}, {1, 1, -5}, false},
+        {"around the eye", {-1, -1, -1}, {1, 1, 1}, false},
+        {"behind the eye", {-1, -1, 2}, {1, 1, 5}, true},
+        {"left of the 45 degree edge", {-30, -1, -10}, {-12, 1, -9}, true},
+        {"touching the left edge", {-30, -1, -10}, {-9.999f, 1, -9}, false},
+        {"beyond the far plane", {-1, -1, -300}, {1, 1, -110}, true},
+        {"straddling the far plane", {-1, -1, -300}, {1, 1, -99}, false},
+        {"above, but across the corner region", {20, 20, -10}, {30, 30, -5}, true},
+    };
+    for (const Box &b : boxes)
+        EXPECT_EQ(CTerrainMesh::outsideView(mvp, b.lower, b.upper), b.outside) << b.what;
+}
+
+}  // namespace
