@@ -12,6 +12,8 @@
 #include <cstring>
 #include <vector>
 
+#include "engine/CFrameTarget.h"
+
 extern char **environ;
 
 namespace {
@@ -38,7 +40,13 @@ std::string fileOf(const std::string &path)
 
 CVideoEncoder *CVideoEncoder::openEncoder = nullptr;
 
-CVideoEncoder::CVideoEncoder() : frameBytes(0), child(-1), input(-1) {}
+CVideoEncoder::CVideoEncoder() : frameBytes(0), outputWidth(0), outputHeight(0), child(-1), input(-1) {}
+
+void CVideoEncoder::setOutputSize(int width, int height)
+{
+    outputWidth = width;
+    outputHeight = height;
+}
 
 CVideoEncoder::~CVideoEncoder()
 {
@@ -79,6 +87,14 @@ bool CVideoEncoder::open(const std::string &path, int width, int height, int fps
     if (!audioPath.empty())
         args.insert(args.end(), {"-i", audioInput.c_str(), "-map", "0:v:0", "-map", "1:a:0",
                                  "-c:a", "aac", "-b:a", kAudioBitrate});
+    // The same place as in a window of that size: as large as fits, centred, linear filtering, black bars.
+    char filter[160];
+    if (outputWidth > 0 && outputHeight > 0 && (outputWidth != width || outputHeight != height)) {
+        const ScreenRect r = CFrameTarget::fit(width, height, outputWidth, outputHeight);
+        std::snprintf(filter, sizeof filter, "scale=%d:%d:flags=bilinear,pad=%d:%d:%d:%d:black", r.width, r.height,
+                      outputWidth, outputHeight, r.x, outputHeight - r.y - r.height);
+        args.insert(args.end(), {"-vf", filter});
+    }
     args.insert(args.end(), {"-c:v", "libx264", "-preset", kPreset, "-crf", kQuality, "-pix_fmt", "yuv420p",
                              "-t", seconds, "-fflags", "+bitexact", "-movflags", "+faststart",
                              output.c_str(), nullptr});

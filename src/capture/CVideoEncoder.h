@@ -14,6 +14,8 @@ public:
     CVideoEncoder(const CVideoEncoder &) = delete;
     CVideoEncoder &operator=(const CVideoEncoder &) = delete;
 
+    // Scales the frames into a video of width x height px, shape kept, centred, black around (call before open).
+    void setOutputSize(int width, int height);
     // Starts ffmpeg for frameCount frames of width x height px at fps (audioPath empty: silent); false with getError().
     bool open(const std::string &path, int width, int height, int fps, int frameCount, const std::string &audioPath);
     // Hands ffmpeg one frame of width x height x 3 bytes; false once ffmpeg has gone.
@@ -37,6 +39,8 @@ private:
     std::string temporary;  // where ffmpeg writes meanwhile
     std::string error;
     size_t frameBytes;
+    int outputWidth;        // px of the video; 0: the frames' own size
+    int outputHeight;       // px
     pid_t child;            // ffmpeg, or -1
     int input;              // write end of ffmpeg's standard input, or -1
 };

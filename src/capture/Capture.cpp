@@ -32,6 +32,7 @@ constexpr const char *kMusicPath = "data/music/nylat.mp3";
 constexpr const char *kLabelFont = "data/digital.ttf";
 constexpr const char *kSheetName = "contact-sheet.png";
 constexpr int kMaxFps = 240;             // frames per second a capture accepts
+constexpr int kMaxVideoSide = 8192;      // px, largest side "--size" accepts (H.264 in yuv420p wants even sides)
 constexpr int kSheetInterval = 4000;     // ms of timeline time between contact sheet frames
 constexpr int kMsPerSecond = 1000;
 constexpr int kSecondsPerMinute = 60;
@@ -95,6 +96,7 @@ int captureVideo(const CommandLine &options, int lengthMs)
     if (audio.empty())
         std::fprintf(stderr, "%s: %s is missing; the video will have no sound\n", kProgram, kMusicPath);
     CVideoEncoder encoder;
+    encoder.setOutputSize(options.videoWidth, options.videoHeight);
     if (!encoder.open(options.captureFile, kRenderWidth, kRenderHeight, options.fps, frames, audio)) {
         std::fprintf(stderr, "%s: %s\n", kProgram, encoder.getError().c_str());
         return 1;
@@ -213,6 +215,11 @@ int runCapture(const CommandLine &options)
     int status = 1;
     if (options.fps < 1 || options.fps > kMaxFps) {
         std::fprintf(stderr, "%s: --fps wants a whole number from 1 to %d\n", kProgram, kMaxFps);
+    } else if (options.videoWidth != 0 && (options.videoWidth < 2 || options.videoHeight < 2 ||
+                                           options.videoWidth > kMaxVideoSide || options.videoHeight > kMaxVideoSide ||
+                                           options.videoWidth % 2 || options.videoHeight % 2)) {
+        std::fprintf(stderr, "%s: --size wants WxH, two even whole numbers from 2 to %d, such as 1920x1080\n", kProgram,
+                     kMaxVideoSide);
     } else if (lengthMs < 1) {
         std::fprintf(stderr, "%s: --length wants a positive number of ms\n", kProgram);
     } else if (!options.captureFile.empty() && !options.captureFramesDir.empty()) {
