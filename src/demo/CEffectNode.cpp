@@ -70,6 +70,7 @@ void CEffectNode::drawDeferringFade(int timeMs, float fade[4])
     // What the quad leaves behind: its blend function and colour, the overlay's end, blending off.
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glColor4f(fadeInColor[0], fadeInColor[1], fadeInColor[2], alpha);
+    glTexCoord2f(1.0f, 1.0f);  // the quad's last corner
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
     glEnable(GL_DEPTH_TEST);

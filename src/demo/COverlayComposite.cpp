@@ -150,5 +150,6 @@ bool COverlayComposite::draw(bool frameInTrail, const GLfloat fade[4], const Lay
     glEnable(GL_TEXTURE_GEN_T);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+    glTexCoord2f(0.0f, 1.0f);  // the last layer quad's last corner
     return true;
 }

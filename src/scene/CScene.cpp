@@ -168,6 +168,7 @@ void CScene::addText(const char *text, int startMs, int durationMs, float x, flo
 void CScene::drawTexts()
 {
     const float frameFactor = CEngine::instance()->getFrameFactor();
+    lettersDrawn = 0;
     for (int i = 0; i < letterCount; ++i) {
         TextLetter &letter = letters[i];
         if (letter.active) {
@@ -190,6 +191,7 @@ void CScene::drawTexts()
             glRotatef((1.0f - letter.scale) * kLetterTurn - kLetterRest, 0.0f, 1.0f, 1.0f);
             if (textRenderer)
                 textRenderer->draw(letter.text, letter.x, letter.y);
+            ++lettersDrawn;
             glPopMatrix();
         }
         if (letter.start < localTime && localTime < letter.end && !letter.active)

@@ -44,6 +44,8 @@ public:
     void addText(const char *text, int startMs, int durationMs, float x, float y);
     // Animates and draws every letter in eye space.
     void drawTexts();
+    // Letters the last drawTexts drew (0: it left the frame untouched).
+    int getLettersDrawn() const { return lettersDrawn; }
 
     int getFlashCount() const { return flashCount; }
     int getLetterCount() const { return letterCount; }
@@ -65,6 +67,7 @@ protected:
     float beatFlashAlpha;        // strength of the immediate flash
     bool beatFlashIdle;          // no immediate flash running
     std::string name;
+    int lettersDrawn = 0;        // letters drawn by the last drawTexts
 
 private:
     // A white quad over the render area at alpha, alpha-blended.

@@ -61,6 +61,7 @@ bool CTrailMix::mix()
         glEnable(GL_TEXTURE_GEN_S);
         glEnable(GL_TEXTURE_GEN_T);
         glDisable(GL_BLEND);
+        glTexCoord2f(0.0f, 1.0f);  // where the reference's textured quad leaves it
     } else {
         // One quad adds both: trail x 0.9 as the source term, frame x 0.9 as the destination term.
         // The trail maps 1:1 onto the render area, so nearest sampling reads the same texels.

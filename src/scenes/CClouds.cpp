@@ -4,8 +4,10 @@
 
 #include "demo/CMusic.h"
 #include "engine/CEngine.h"
+#include "engine/CRenderPath.h"
 #include "engine/CTextRenderer.h"
 #include "engine/CTextureManager.h"
+#include "scene/CAreaQuad.h"
 #include "scenes/CameraSprite.h"
 #include "scenes/SineWave.h"
 
@@ -148,8 +150,15 @@ void CClouds::draw()
         glColor4f(1, 1, 1, imageAlpha);
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
         const int slot = shownImageSlot();
-        if (slot >= 0)
-            engine->drawTexturedRect(0, 0, kRenderWidth, kRenderHeight, textImages[slot]);
+        if (slot >= 0) {
+            // An alpha at or below 0 blends to the frame itself.
+            if (!CRenderPath::isFast())
+                engine->drawTexturedRect(0, 0, kRenderWidth, kRenderHeight, textImages[slot]);
+            else if (imageAlpha <= 0.0f)
+                CAreaQuad::skip(textImages[slot]);
+            else
+                CAreaQuad::drawNearest(textImages[slot]);
+        }
         imageAlpha = imageAlpha - kImageFade * engine->getFrameFactor();
         engine->glow();
     }
@@ -160,7 +169,10 @@ void CClouds::draw()
         glColor4f(1, 1, 1, 1);
         glBlendFunc(GL_ONE, GL_ONE);
         glEnable(GL_BLEND);
-        engine->drawTexturedRect(0, 0, kRenderWidth, kRenderHeight, logoTexture);
+        if (CRenderPath::isFast())
+            CAreaQuad::drawNearest(logoTexture);
+        else
+            engine->drawTexturedRect(0, 0, kRenderWidth, kRenderHeight, logoTexture);
     }
 
     drawFlash();

@@ -8,6 +8,7 @@
 #include "engine/CCamera.h"
 #include "engine/CEngine.h"
 #include "engine/CRenderPath.h"
+#include "scene/CAreaQuad.h"
 #include "engine/CTextRenderer.h"
 #include "engine/CTextureManager.h"
 #include "scenes/CameraSprite.h"
@@ -189,7 +190,13 @@ void CLandscape::draw()
     engine->glow();
     glEnable(GL_DEPTH_TEST);
     glBindTexture(GL_TEXTURE_2D, textLayerTexture);
-    CEngine::copyRenderArea();
+    // Without letters the glowing layer is the black clear colour: nothing to keep or to add.
+    GLfloat clear[4] = {0, 0, 0, 0};
+    glGetFloatv(GL_COLOR_CLEAR_VALUE, clear);
+    const bool blackLayer = CRenderPath::isFast() && getLettersDrawn() == 0 && clear[0] <= 0.0f &&
+                            clear[1] <= 0.0f && clear[2] <= 0.0f;
+    if (!blackLayer)
+        CEngine::copyRenderArea();
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
     glLoadIdentity();
@@ -220,7 +227,12 @@ void CLandscape::draw()
 
     // addFrameRepeated leaves the colour white: the letter layer is added at full strength.
     glBlendFunc(GL_ONE, GL_ONE);
-    engine->drawTexturedRect(0, 0, kRenderWidth, kRenderHeight, textLayerTexture);
+    if (blackLayer)
+        CAreaQuad::skip(textLayerTexture);
+    else if (CRenderPath::isFast())
+        CAreaQuad::drawNearest(textLayerTexture);
+    else
+        engine->drawTexturedRect(0, 0, kRenderWidth, kRenderHeight, textLayerTexture);
 
     runFlashes();
 }

@@ -9,18 +9,33 @@
 #include "engine/CEngine.h"
 #include "engine/CRenderPath.h"
 #include "scene/CTrailMix.h"
+#include "scenes/CClouds.h"
 #include "scenes/CLandscape.h"
 #include "scenes/CTerrainMesh.h"
 #include "support/GLContext.h"
+#include "SceneFrames.h"
 
 namespace {
 
 constexpr int kStepMs = 10;  // engine ms between frames: frame factor 1
 
+// A frame to compare: local time, show clock, and the beat it carries (0: none).
+struct Moment
+{
+    int localMs;
+    int showClockMs;
+    int beat;
+};
+
 // One frame pass of scene at local time localMs on the chosen path, the engine clock at engineMs and
 // the trail black, as at the start of a frame of the show.
-PathMatch::State renderAt(CScene &scene, RenderMode mode, int localMs, int engineMs)
+PathMatch::State renderAt(CScene &scene, RenderMode mode, const Moment &m)
 {
+    const int localMs = m.localMs, engineMs = m.showClockMs;
+    if (m.beat)
+        SceneFrames::fireBeat(m.beat);
+    else
+        SceneFrames::clearBeat();
     CRenderPath::setMode(mode);
     CEngine *engine = CEngine::instance();
     engine->setTime(engineMs - kStepMs);
@@ -43,16 +58,17 @@ PathMatch::State renderAt(CScene &scene, RenderMode mode, int localMs, int engin
 
 // Two copies of a scene built from the same pseudo-random numbers, one per path, fed the same frames:
 // each moment's pictures and left-behind state must agree.
-void expectPathsAgree(const std::function<CScene *()> &make, const char *name, std::initializer_list<int> moments)
+void expectPathsAgree(const std::function<CScene *()> &make, const char *name, std::initializer_list<Moment> moments)
 {
     std::srand(7);
     std::unique_ptr<CScene> reference(make());
     std::srand(7);
     std::unique_ptr<CScene> fast(make());
-    for (int ms : moments) {
-        const PathMatch::State r = renderAt(*reference, RenderMode::Reference, ms, ms);
+    for (const Moment &m : moments) {
+        const int ms = m.localMs;
+        const PathMatch::State r = renderAt(*reference, RenderMode::Reference, m);
         const std::vector<unsigned char> rp = GLContext::readRenderArea();
-        const PathMatch::State f = renderAt(*fast, RenderMode::Fast, ms, ms);
+        const PathMatch::State f = renderAt(*fast, RenderMode::Fast, m);
         const std::vector<unsigned char> fp = GLContext::readRenderArea();
         const PathMatch::Difference d = PathMatch::compare(rp, fp);
         std::printf("%s at %d ms: %s\n", name, ms, PathMatch::describe(d).c_str());
@@ -65,8 +81,17 @@ void expectPathsAgree(const std::function<CScene *()> &make, const char *name, s
 TEST(ScenePaths, LandscapeFastFrameMatchesTheReference)
 {
     REQUIRE_GL();
-    // Credits glowing at 9 s and 17 s, bare terrain at 13 s, a camera cut just passed at 24.1 s.
-    expectPathsAgree([] { return new CLandscape(); }, "landscape", {9000, 13000, 17000, 24100});
+    // No letters yet at 2 s, credits glowing at 9 s and 17 s, shrinking at 13 s, a camera cut just passed at 24.1 s.
+    expectPathsAgree([] { return new CLandscape(); }, "landscape",
+                     {{2000, 2000, 0}, {9000, 9000, 0}, {13000, 13000, 0}, {17000, 17000, 0}, {24100, 24100, 0}});
+}
+
+TEST(ScenePaths, CloudsFastFrameMatchesTheReference)
+{
+    REQUIRE_GL();
+    // A text image switched in on a beat and fading, long faded, then the logo with its flash.
+    expectPathsAgree([] { return new CClouds(); }, "partiklar",
+                     {{3000, 45000, 1}, {3100, 45100, 0}, {20000, 62000, 0}, {30000, 176050, 0}, {30100, 176150, 0}});
 }
 
 TEST(ScenePaths, TerrainCullingKeepsEveryBoxThatReachesIntoTheView)

@@ -99,11 +99,12 @@ struct State
 {
     std::array<GLint, 16> flags;
     std::array<GLfloat, 4> colour;
+    std::array<GLfloat, 4> texCoord;
     std::array<GLfloat, 16> modelview;
     std::array<GLfloat, 16> projection;
     bool operator==(const State &o) const
     {
-        return flags == o.flags && colour == o.colour && modelview == o.modelview && projection == o.projection;
+        return flags == o.flags && colour == o.colour && texCoord == o.texCoord && modelview == o.modelview && projection == o.projection;
     }
 };
 
@@ -130,6 +131,7 @@ inline State state()
     glActiveTexture(static_cast<GLenum>(s.flags[12]));
     s.flags[i++] = otherUnits;
     glGetFloatv(GL_CURRENT_COLOR, s.colour.data());
+    glGetFloatv(GL_CURRENT_TEXTURE_COORDS, s.texCoord.data());
     glGetFloatv(GL_MODELVIEW_MATRIX, s.modelview.data());
     glGetFloatv(GL_PROJECTION_MATRIX, s.projection.data());
     return s;
@@ -142,6 +144,9 @@ inline std::string describe(const State &s)
         text += " " + std::to_string(f);
     text += " colour";
     for (GLfloat c : s.colour)
+        text += " " + std::to_string(c);
+    text += " texcoord";
+    for (GLfloat c : s.texCoord)
         text += " " + std::to_string(c);
     return text;
 }
