@@ -152,6 +152,9 @@ int captureStills(const CommandLine &options, std::vector<int> times)
     int status = 0;
     int written = 0;
     for (const int ms : times) {
+        // With a lead, only the frames of the last leadMs before the moment are drawn.
+        if (options.leadMs >= 0 && ms - options.leadMs > show->getTime())
+            show->seekTimeline(ms - options.leadMs);
         if (interrupted || !show->renderUpTo(ms)) {
             std::fprintf(stderr, "%s: interrupted; %d of %zu stills written to \"%s\"\n", kProgram, written,
                          times.size(), options.captureFramesDir.c_str());

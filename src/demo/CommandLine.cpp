@@ -65,6 +65,8 @@ CommandLine CommandLine::parse(int argc, const char *const argv[])
             options.fps = std::atoi(value);
         else if (std::strcmp(argv[i], "--length") == 0 && value)
             options.lengthMs = std::atoi(value);
+        else if (std::strcmp(argv[i], "--lead") == 0 && value)
+            options.leadMs = std::atoi(value);
     }
     return options;
 }

@@ -24,6 +24,7 @@ struct CommandLine
     int lengthMs = -1;              // "--length MS", ms of show to capture; -1: the whole show
     int videoWidth = 0;             // px, "--size WxH" of a captured video; 0: the render area's; -1 (both): no WxH
     int videoHeight = 0;            // px
+    int leadMs = -1;                // "--lead MS": each still is reached by a seek to MS before it; -1: from 0
 
     // Reads every argument (argv[0] included); unknown ones are ignored.
     static CommandLine parse(int argc, const char *const argv[]);

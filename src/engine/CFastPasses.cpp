@@ -312,9 +312,13 @@ void CFastPasses::radialBlur(GLuint copyTexture)
     beginPass(copyTexture);
     drawWith(radialProgram);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE);
-    float alpha = kRadialAlphaStart;
-    for (int i = 1; i < kRadialLayers; ++i)
+    // The colour and texture coordinate the last blended layer leaves current.
+    float inset = 0.0f, alpha = kRadialAlphaStart;
+    for (int i = 1; i < kRadialLayers; ++i) {
+        inset += kRadialInsetStep;
         alpha -= kRadialAlphaStep;
+    }
+    glTexCoord2f(1.0f - inset, 1.0f - inset);
     endPass(copyTexture, alpha);
 }
 
@@ -332,6 +336,7 @@ void CFastPasses::addFrameRepeated(GLuint copyTexture, int count, float alpha)
         // Nothing to add: only the state the pass leaves.
         glDisable(GL_TEXTURE_GEN_S);
         glDisable(GL_TEXTURE_GEN_T);
+        glDisable(GL_DEPTH_TEST);
         engine.beginOverlay(0, 0);
     }
     glBlendFunc(GL_SRC_ALPHA, GL_ONE);

@@ -38,6 +38,7 @@ TEST(CommandLine, CaptureSwitchesTable)
         std::vector<int> at;
         int fps, lengthMs;
         bool capture;
+        int leadMs = -1;
     } cases[] = {
         {{"zorv"}, "", "", {}, 60, -1, false},
         {{"zorv", "--capture", "show.mp4"}, "show.mp4", "", {}, 60, -1, true},
@@ -49,6 +50,7 @@ TEST(CommandLine, CaptureSwitchesTable)
         {{"zorv", "--Capture", "s.mp4", "--capture=s.mp4", "--FPS", "5"}, "", "", {}, 60, -1, false},
         {{"zorv", "--capture", "--no-fullscreen"}, "--no-fullscreen", "", {}, 60, -1, true},
         {{"zorv", "--fps", "25", "--fps", "50", "--at", "1", "--at", "2"}, "", "", {2}, 50, -1, false},
+        {{"zorv", "--capture-frames", "out", "--at", "9000", "--lead", "400"}, "", "out", {9000}, 60, -1, true, 400},
     };
     for (const Case &c : cases) {
         CommandLine options = CommandLine::parse(static_cast<int>(c.args.size()), c.args.data());
@@ -61,6 +63,7 @@ TEST(CommandLine, CaptureSwitchesTable)
         EXPECT_EQ(options.fps, c.fps) << line;
         EXPECT_EQ(options.lengthMs, c.lengthMs) << line;
         EXPECT_EQ(options.isCapture(), c.capture) << line;
+        EXPECT_EQ(options.leadMs, c.leadMs) << line;
     }
 }
 

@@ -1,0 +1,172 @@
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <iterator>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/CPngLoader.h"
+#include "engine/CRenderPath.h"
+
+// The fast render path draws the show's pictures: the show is captured at a table of moments once on
+// each path, each in its own process so both see the same history (same frames, same music), and the
+// render areas are compared. Run it by hand to see the figures of every moment:
+//   xvfb-run -a -s "-screen 0 1024x768x24" build/tests/test_capture --gtest_filter='RenderPaths.*'
+// ZORV_PATHS_AT=MS[,MS...] compares those moments instead of the table.
+namespace {
+
+constexpr int kFps = 25;        // frames per second of show time in the captures
+constexpr int kLeadMs = 240;    // ms of show drawn before each moment, after a seek
+constexpr int kNear = 2;        // 8-bit levels: the difference most channels stay within
+constexpr double kNearShare = 0.999;  // share of pixels whose channels are all within kNear
+constexpr int kFar = 8;         // 8-bit levels no channel may exceed
+
+struct Moment
+{
+    int ms;  // timeline time
+    const char *what;
+};
+
+// Every script node, both glowcube variants, flashes, credits on screen and the closing logo. The
+// room's second figure (76 to 84 s) is left out: llvmpipe covers a few edge pixels of its thin
+// additive tube differently when the draws of earlier frames differ in number (also with an extra
+// empty draw on the reference path), and the glow spreads them into differences of up to 125 levels.
+constexpr Moment kMoments[] = {
+    {8400, "landscape, first credit after a camera cut"},
+    {20000, "landscape, pulse and letter layer"},
+    {32100, "landscape, camera cut flash and credits"},
+    {44000, "partiklar, text images and radial blur"},
+    {66000, "glowcube room"},
+    {86000, "glowcube room, third figure"},
+    {94000, "schack"},
+    {104100, "schack, ice flash"},
+    {110000, "glowcube tunnel"},
+    {118000, "glowcube tunnel"},
+    {128000, "twist, title"},
+    {138100, "twist, title-phase flash"},
+    {152500, "twist, closing credits"},
+    {178000, "partiklar, closing logo"},
+};
+
+// The table, or the moments ZORV_PATHS_AT lists.
+std::vector<Moment> moments()
+{
+    const char *chosen = std::getenv("ZORV_PATHS_AT");
+    if (!chosen || !*chosen)
+        return std::vector<Moment>(std::begin(kMoments), std::end(kMoments));
+    std::vector<Moment> list;
+    for (const char *item = chosen; *item;) {
+        list.push_back(Moment{std::atoi(item), "chosen moment"});
+        const char *comma = std::strchr(item, ',');
+        item = comma ? comma + 1 : item + std::strlen(item);
+    }
+    return list;
+}
+
+std::string framePath(const std::filesystem::path &dir, int ms)
+{
+    char name[32];
+    std::snprintf(name, sizeof name, "frame-%06d.png", ms);
+    return (dir / name).string();
+}
+
+// Captures every moment on one path into dir; the program's exit status.
+int capture(RenderMode mode, const std::filesystem::path &dir, const std::vector<Moment> &list)
+{
+    std::string at;
+    for (const Moment &m : list)
+        at += (at.empty() ? "" : ",") + std::to_string(m.ms);
+    const std::string command = std::string("cd '") + ZORV_SOURCE_DIR + "' && ZORV_RENDER=" + CRenderPath::name(mode) +
+                                " '" + ZORV_BINARY_DIR + "/zorv' --capture-frames '" + dir.string() + "' --fps " +
+                                std::to_string(kFps) + " --lead " + std::to_string(kLeadMs) + " --at " + at +
+                                " > '" + dir.string() + ".log' 2>&1";
+    return std::system(command.c_str());
+}
+
+struct Difference
+{
+    double nearShare;  // share of pixels with every channel within kNear
+    int worst;         // largest channel difference, 8-bit levels
+    long beyondFar;    // pixels with a channel differing by more than kFar
+};
+
+// Largest channel difference between pixel p of a and pixel q of b.
+int pixelDifference(const TextureImage &a, long p, const TextureImage &b, long q)
+{
+    int worst = 0;
+    for (int c = 0; c < 3; ++c)
+        worst = std::max(worst, std::abs(a.pixels[p * a.components + c] - b.pixels[q * b.components + c]));
+    return worst;
+}
+
+Difference compare(const TextureImage &a, const TextureImage &b)
+{
+    long near = 0;
+    Difference d{0.0, 0, 0};
+    for (int y = 0; y < a.height; ++y) {
+        for (int x = 0; x < a.width; ++x) {
+            const long p = static_cast<long>(y) * a.width + x;
+            const int diff = pixelDifference(a, p, b, p);
+            near += diff <= kNear;
+            d.worst = std::max(d.worst, diff);
+            d.beyondFar += diff > kFar;
+        }
+    }
+    d.nearShare = static_cast<double>(near) / (static_cast<long>(a.width) * a.height);
+    return d;
+}
+
+struct ImageDeleter
+{
+    void operator()(TextureImage *image) const
+    {
+        delete[] image->pixels;
+        delete image;
+    }
+};
+using Image = std::unique_ptr<TextureImage, ImageDeleter>;
+
+TEST(RenderPaths, ShowMomentsMatchOnBothPaths)
+{
+    if (!std::getenv("DISPLAY"))
+        GTEST_SKIP() << "no display for the captures";
+    const std::filesystem::path root =
+        std::filesystem::temp_directory_path() / ("zorv-render-paths-" + std::to_string(getpid()));
+    const std::filesystem::path reference = root / "reference", fast = root / "fast";
+    std::filesystem::create_directories(root);
+    const std::vector<Moment> list = moments();
+    ASSERT_EQ(capture(RenderMode::Reference, reference, list), 0) << "see " << reference.string() << ".log";
+    ASSERT_EQ(capture(RenderMode::Fast, fast, list), 0) << "see " << fast.string() << ".log";
+
+    CPngLoader loader;
+    bool allMatch = true;
+    std::printf("%9s  %-45s %10s %6s %9s\n", "moment", "", "within 2", "worst", "beyond 8");
+    for (const Moment &m : list) {
+        SCOPED_TRACE(testing::Message() << m.ms << " ms, " << m.what);
+        Image a(loader.load(framePath(reference, m.ms).c_str())), b(loader.load(framePath(fast, m.ms).c_str()));
+        ASSERT_TRUE(a && b);
+        ASSERT_EQ(a->width, b->width);
+        ASSERT_EQ(a->height, b->height);
+        ASSERT_GE(a->components, 3);
+        ASSERT_EQ(a->components, b->components);
+        const Difference d = compare(*a, *b);
+        std::printf("%6d ms  %-45s %9.3f%% %6d %9ld\n", m.ms, m.what, 100.0 * d.nearShare, d.worst, d.beyondFar);
+        EXPECT_GE(d.nearShare, kNearShare);
+        EXPECT_EQ(d.beyondFar, 0);
+        allMatch = allMatch && d.nearShare >= kNearShare && d.beyondFar == 0;
+    }
+    std::fflush(stdout);
+    // The pictures stay for a look when they differ.
+    if (allMatch)
+        std::filesystem::remove_all(root);
+    else
+        std::printf("pictures of both paths kept in %s\n", root.string().c_str());
+}
+
+}  // namespace
