@@ -160,6 +160,12 @@ status=$?
 grep -q -- "--size wants WxH" "$out/odd.err" || say_fail "capture --size 1921x1080: no line saying what --size wants"
 [ ! -e "$out/odd.mp4" ] || say_fail "capture --size 1921x1080 left a file"
 
+# A window size that is no WxH is refused before any window opens.
+"$zorv" --no-fullscreen --window 640x >/dev/null 2>"$out/badwindow.err"
+status=$?
+[ "$status" -eq 1 ] || say_fail "--window 640x: exit status $status"
+grep -q -- "--window wants WxH" "$out/badwindow.err" || say_fail "--window 640x: no line saying what --window wants"
+
 # 4. The off-screen frame buffer draws every pixel as the window does (ZORV_FRAME_TARGET=window draws there).
 "$zorv" --capture-frames "$out/offscreen" --fps 4 --at 1500 >/dev/null 2>"$out/offscreen.err"
 ZORV_FRAME_TARGET=window "$zorv" --capture-frames "$out/window" --fps 4 --at 1500 >/dev/null 2>"$out/window.err"

@@ -1,5 +1,6 @@
 #include "engine/CFrameTarget.h"  // first: it asks for the GL 3 prototypes before gl.h comes in
 
+#include <SDL/SDL.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -177,4 +178,30 @@ TEST_F(FrameTarget, WindowsOfOtherShapesShowTheWholePictureCentredWithBlackBars)
         EXPECT_EQ(at(window, px + pw - 1, py), kBottomRight);
     }
     glClearColor(0, 0, 0, 0);
+}
+
+TEST_F(FrameTarget, ANewWindowSizeKeepsTheContextItsTexturesAndTheOffScreenPicture)
+{
+    // Resizing and Alt+Enter set a new video mode while the show runs: SDL on X11 must keep the GL context.
+    CFrameTarget::bindShowTarget();
+    paintQuadrants();
+    const GLint framebuffer = GLState::integer(GL_FRAMEBUFFER_BINDING);
+    const GLuint trail = CEngine::instance()->getTrailTexture();
+    ASSERT_TRUE(glIsTexture(trail));
+    struct Mode { int w, h; Uint32 flags; } modes[] = {
+        {640, 480, SDL_OPENGL | SDL_RESIZABLE}, {900, 300, SDL_OPENGL | SDL_RESIZABLE}, {1024, 768, SDL_OPENGL}};
+    for (const Mode m : modes) {
+        SCOPED_TRACE(std::to_string(m.w) + "x" + std::to_string(m.h));
+        SDL_Surface *surface = SDL_SetVideoMode(m.w, m.h, 0, m.flags);
+        ASSERT_NE(surface, nullptr) << SDL_GetError();
+        EXPECT_EQ(surface->w, m.w);
+        EXPECT_TRUE(glIsTexture(trail));
+        EXPECT_TRUE(glIsFramebuffer(framebuffer));
+        CFrameTarget::bindShowTarget();
+        glReadBuffer(target.readBuffer());
+        unsigned char pixel[3] = {};
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glReadPixels(kRenderWidth - 10, kRenderOffsetY + kRenderHeight - 10, 1, 1, GL_RGB, GL_UNSIGNED_BYTE, pixel);
+        EXPECT_EQ((Rgb{pixel[0], pixel[1], pixel[2]}), kTopRight);
+    }
 }
