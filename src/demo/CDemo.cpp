@@ -37,7 +37,7 @@ CDemo::CDemo()
     dotsTextures[0] = textures->load("data/gfx/overlay_dots_1.png");
     dotsTextures[1] = textures->load("data/gfx/overlay_dots_2.png");
     dotsTextures[2] = textures->load("data/gfx/overlay_dots_3.png");
-    composite = new COverlayComposite();
+    composite = new COverlayComposite(overlayTexture, dirtTexture1, dirtTexture2, dirtTexture);
 }
 
 CDemo::~CDemo()

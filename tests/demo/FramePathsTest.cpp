@@ -7,8 +7,10 @@
 #include <vector>
 
 #include "demo/CDemo.h"
+#include "demo/COverlayComposite.h"
 #include "engine/CEngine.h"
 #include "engine/CRenderPath.h"
+#include "engine/CTextureManager.h"
 #include "support/GLContext.h"
 
 namespace {
@@ -92,6 +94,32 @@ TEST_F(FramePaths, FastFrameDrawsTheReferencePictureAndLeavesItsState)
             EXPECT_EQ(r.state, f.state) << PathMatch::describe(r.state) << "\n" << PathMatch::describe(f.state);
         }
     }
+}
+
+TEST_F(FramePaths, ShowLayersGoIntoOnePassAndOtherTexturesFallBack)
+{
+    CTextureManager *textures = CEngine::instance()->textureManager;
+    const GLuint frame = textures->load("data/gfx/overlay2.png"), green = textures->load("data/gfx/dirt_1.png");
+    const GLuint blue = textures->load("data/gfx/dirt_2.png"), dirt = textures->load("data/gfx/dirt.png");
+    const GLuint dots = textures->load("data/gfx/overlay_dots_1.png");
+    ASSERT_TRUE(frame && green && blue && dirt && dots) << "overlay images not built";
+    COverlayComposite composite(frame, green, blue, dirt);
+    if (!CShaderProgram::supported())
+        GTEST_SKIP() << "no GLSL: the reference layers draw";
+    EXPECT_TRUE(composite.valid());
+    const GLfloat fade[4] = {0, 0, 0, 0};
+    COverlayComposite::Layer layers[COverlayComposite::kLayers] = {
+        {dots, {1, 1, 0, 0.6f}, -100}, {frame, {1, 1, 0, 0.6f}, 0}, {green, {0.5f, 1, 0.5f, 0.1f}, 0},
+        {blue, {0.5f, 0.5f, 1, 0.1f}, 0}, {dirt, {1, 1, 1, 1}, 0}};
+    EXPECT_TRUE(composite.draw(false, fade, layers));
+    layers[4].texture = dots;  // not the packed dirt layer
+    EXPECT_FALSE(composite.draw(false, fade, layers));
+    layers[4].texture = dirt;
+    layers[0].texture = 0;     // an untextured layer
+    EXPECT_FALSE(composite.draw(false, fade, layers));
+    // A picture that is not grey cannot be packed.
+    const GLuint coloured = textures->load("data/gfx/plenk.png");
+    EXPECT_FALSE(COverlayComposite(coloured, green, blue, dirt).valid());
 }
 
 }  // namespace
