@@ -1,6 +1,8 @@
 #include "demo/audio/CDecodedTrack.h"
 
 #include <mpg123.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -14,6 +16,9 @@ constexpr size_t kReadChunk = 1 << 15;       // bytes per mpg123_read: 93 ms of 
 constexpr int64_t kSliceFrames = 4096;       // resampled frames converted per step
 constexpr int64_t kMaxSeconds = 3600;        // longest track we make room for
 constexpr float kFullScale = 32768.0f;       // 16-bit sample value of 1.0
+// Niceness of the background decoder: it runs hundreds of times faster than playback, so it can yield the cores
+// to the start-up and the first frames.
+constexpr int kDecoderNice = 10;
 
 int16_t toSample(float v)
 {
@@ -72,7 +77,10 @@ bool CDecodedTrack::open(const char *path)
     clear();
     if (!prepare(path))
         return false;
-    decoder = std::thread([this] { decodeAll(); });
+    decoder = std::thread([this] {
+        setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), kDecoderNice);  // this thread only, on Linux
+        decodeAll();
+    });
     return true;
 }
 
