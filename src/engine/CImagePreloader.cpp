@@ -22,7 +22,7 @@ void freeImage(TextureImage *image)
 
 CImagePreloader::CImagePreloader(std::vector<std::string> paths, int workerCount) : next(0), stopping(false)
 {
-    entries.resize(paths.size());
+    entries = std::vector<Entry>(paths.size());
     for (size_t i = 0; i < paths.size(); ++i)
         entries[i].path = std::move(paths[i]);
     const int count = std::min<int>(std::max(workerCount, 1), static_cast<int>(entries.size()));
@@ -61,6 +61,8 @@ TextureImage *CImagePreloader::take(const char *path)
     for (Entry &entry : entries) {
         if (entry.path != path)
             continue;
+        if (!entry.claimed.exchange(true))
+            decode(entry);
         std::unique_lock<std::mutex> held(lock);
         finished.wait(held, [&] { return entry.done; });
         TextureImage *image = entry.image;
@@ -72,22 +74,27 @@ TextureImage *CImagePreloader::take(const char *path)
 
 void CImagePreloader::work()
 {
-    const CPngLoader loader;
     for (;;) {
         const size_t index = next++;
         if (index >= entries.size())
             return;
-        // Once stopping, the remaining entries are marked done undecoded so no take waits on them.
-        TextureImage *image = stopping ? nullptr : loader.loadQuietly(entries[index].path.c_str());
-        if (image && !image->pixels) {
-            freeImage(image);
-            image = nullptr;
-        }
-        {
-            std::lock_guard<std::mutex> held(lock);
-            entries[index].image = image;
-            entries[index].done = true;
-        }
-        finished.notify_all();
+        if (!entries[index].claimed.exchange(true))
+            decode(entries[index]);
     }
+}
+
+void CImagePreloader::decode(Entry &entry)
+{
+    // Once stopping, the entries left are marked done undecoded so no take waits on them.
+    TextureImage *image = stopping ? nullptr : CPngLoader().loadQuietly(entry.path.c_str());
+    if (image && !image->pixels) {
+        freeImage(image);
+        image = nullptr;
+    }
+    {
+        std::lock_guard<std::mutex> held(lock);
+        entry.image = image;
+        entry.done = true;
+    }
+    finished.notify_all();
 }

@@ -25,19 +25,23 @@ public:
     // The PNG files (".png") directly in folder as "folder/name", sorted by name; none when it cannot be read.
     static std::vector<std::string> pngFiles(const char *folder);
 
-    // The decoded image of path (an exact match of a listed path), waiting for it if it is still being decoded;
-    // the caller owns it. nullptr when path is not listed, was taken before, or did not decode.
+    // The decoded image of path (an exact match of a listed path); the caller owns it. A file no worker has started
+    // on yet is decoded here and now, one a worker is decoding is waited for. nullptr when path is not listed, was
+    // taken before, or did not decode.
     TextureImage *take(const char *path);
 
 private:
     struct Entry
     {
         std::string path;
-        bool done = false;             // decoded or failed
-        TextureImage *image = nullptr; // owned until taken
+        std::atomic<bool> claimed{false};  // a worker or a take decodes it
+        bool done = false;                 // decoded or failed
+        TextureImage *image = nullptr;     // owned until taken
     };
 
     void work();
+    // Decodes entry's file (nullptr when stopping or on failure) and marks it done.
+    void decode(Entry &entry);
 
     std::vector<Entry> entries;        // fixed at construction
     std::atomic<size_t> next;          // index of the next entry a worker claims

@@ -192,17 +192,15 @@ void captureRates(COfflineShow &show, const std::vector<int> &moments, int frame
         rates[path] = failed[path] ? 0.0 : 2.0 * half * moments.size() / seconds[path];
 }
 
-// Opens the window and builds the show; nullptr when there is no GL window.
-COfflineShow *startShow()
+// Opens the window the show draws in; false when there is no GL window.
+bool openWindow()
 {
     setenv("SDL_AUDIODRIVER", "dummy", 1);  // nothing is played
     if (SDL_Init(SDL_INIT_VIDEO) < 0) {
         std::fprintf(stderr, "bench: cannot start SDL: %s\n", SDL_GetError());
-        return nullptr;
+        return false;
     }
-    if (!COfflineShow::openWindow("bench"))
-        return nullptr;
-    return new COfflineShow(kFps, kScriptPath);
+    return COfflineShow::openWindow("bench");
 }
 
 // Times one start-up of this program to its first finished frame, in a process of its own; -1 on failure.
@@ -278,10 +276,10 @@ int main(int argc, char *argv[])
     if (!table || !std::freopen("/dev/null", "w", stdout))
         return 1;
 
+    if (!openWindow())
+        return 1;
     if (startupOnly) {
-        COfflineShow *show = startShow();
-        if (!show)
-            return 1;
+        COfflineShow *show = new COfflineShow(kFps, kScriptPath);
         show->renderAt(0);
         glFinish();
         std::fprintf(table, "%.1f\n", msSinceProcessStart());
@@ -289,6 +287,8 @@ int main(int argc, char *argv[])
         return 0;
     }
 
+    // The start-ups run while this window is open: an X server without -noreset resets when its last client
+    // leaves, and refuses GL to whoever connects meanwhile.
     std::vector<double> startups;
     const std::string self = selfPath();
     for (int i = 0; i < starts; ++i) {
@@ -297,9 +297,7 @@ int main(int argc, char *argv[])
             startups.push_back(ms);
     }
 
-    COfflineShow *show = startShow();
-    if (!show)
-        return 1;
+    COfflineShow *show = new COfflineShow(kFps, kScriptPath);
     show->renderAt(0);
     finishFrame(*show);
 
