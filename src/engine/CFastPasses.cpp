@@ -21,14 +21,13 @@ constexpr GLint kFirstUnit = 0;
 constexpr GLint kSecondUnit = 1;
 
 // The frame buffer's arithmetic in 8-bit levels (0 to 255 held in floats, all exact):
-// level() is how a fragment colour becomes a level (nearest, ties to even, of the value times 255 in
-// single precision); mul8() is how a blend multiplies two levels ((ab + (ab >> 8) + 128) >> 8).
+// level() turns a texture sample into its level (llvmpipe filters 8-bit textures in 8 bits, so every
+// sample is a whole level and the rounding only removes float error); mul8() is how a blend
+// multiplies two levels ((ab + (ab >> 8) + 128) >> 8).
 const char *const kLevelMaths = R"(
 vec3 level(vec3 x)
 {
-    vec3 t = clamp(x, 0.0, 1.0) * 255.0;
-    vec3 f = floor(t + 0.5);
-    return f - vec3(equal(f - t, vec3(0.5))) * mod(f, 2.0);
+    return floor(x * 255.0 + 0.5);
 }
 vec3 mul8(vec3 a, vec3 b)
 {
@@ -143,8 +142,13 @@ void main()
 {
     vec3 f = level(texture2D(frame, uv).rgb);
     vec3 sum = f + mul8(f, vec3(weights[0]));
-    for (int i = 0; i < 7; ++i)
-        sum += layer(layers[i].xy, weights[2 * i + 1]) + layer(layers[i].zw, weights[2 * i + 2]);
+    sum += layer(layers[0].xy, weights[1]) + layer(layers[0].zw, weights[2]);
+    sum += layer(layers[1].xy, weights[3]) + layer(layers[1].zw, weights[4]);
+    sum += layer(layers[2].xy, weights[5]) + layer(layers[2].zw, weights[6]);
+    sum += layer(layers[3].xy, weights[7]) + layer(layers[3].zw, weights[8]);
+    sum += layer(layers[4].xy, weights[9]) + layer(layers[4].zw, weights[10]);
+    sum += layer(layers[5].xy, weights[11]) + layer(layers[5].zw, weights[12]);
+    sum += layer(layers[6].xy, weights[13]) + layer(layers[6].zw, weights[14]);
     gl_FragColor = vec4(min(sum, 255.0) / 255.0, 1.0);
 }
 )";
