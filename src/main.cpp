@@ -6,6 +6,7 @@
 
 #include "capture/Capture.h"
 #include "demo/CDemo.h"
+#include "demo/CMainLoop.h"
 #include "demo/CMusic.h"
 #include "demo/CShowWindow.h"
 #include "demo/CommandLine.h"
@@ -16,7 +17,6 @@
 
 namespace {
 
-constexpr int kSeekStep = 5000;      // ms per x / z press
 constexpr const char *kMusicPath = "data/music/nylat.mp3";
 constexpr const char *kScriptPath = "data/script.xml";
 constexpr int kMaxWindowSide = 16384;  // px, largest side "--window" accepts
@@ -76,7 +76,7 @@ int main(int argc, char *argv[])
         engine->setTime(static_cast<int>(SDL_GetTicks() - startTicks));
         engine->updateFrameFactor();
         demo->frame(delta);
-        if (engine->getTime() > kShowLength) {
+        if (CMainLoop::isOver(engine->getTime())) {
             if (options.loop) {  // from the beginning again, as after a seek to 0, with a fresh engine clock
                 demo->seek(-demo->getTime());
                 startTicks = SDL_GetTicks();
@@ -89,21 +89,13 @@ int main(int argc, char *argv[])
 
         SDL_Event event;
         while (SDL_PollEvent(&event)) {
-            if (event.type == SDL_QUIT) {
-                quit = true;
-            } else if (event.type == SDL_VIDEORESIZE) {
+            if (event.type == SDL_VIDEORESIZE) {
                 window.resize(event.resize.w, event.resize.h);
             } else if (event.type == SDL_KEYDOWN && event.key.keysym.sym == SDLK_RETURN &&
                        (event.key.keysym.mod & KMOD_ALT)) {
                 window.toggleFullscreen();
-            } else if (event.type == SDL_KEYDOWN) {
-                switch (event.key.keysym.sym) {
-                case SDLK_ESCAPE: quit = true; break;
-                case SDLK_SPACE: demo->togglePause(); break;
-                case SDLK_x: demo->seek(kSeekStep); break;
-                case SDLK_z: demo->seek(-kSeekStep); break;
-                default: break;
-                }
+            } else {
+                quit = CMainLoop::handleEvent(demo, event) || quit;
             }
         }
         window.present();

@@ -27,6 +27,12 @@ middle=$(import -window "$wid" -crop "1024x1+0+384" -depth 8 txt:- | tail -n +2 
 echo "render area row 384 holds $middle distinct colours"
 
 xdotool mousemove --window "$wid" 512 384
+# Space pauses and resumes the running show, saying so each time (seen once the program has ended).
+# Presses apart, as SDL takes a release followed at once by a press of the same key for auto-repeat.
+for _ in 1 2; do
+  xdotool key --window "$wid" space 2>/dev/null || xdotool key space
+  sleep 0.5
+done
 xdotool key --window "$wid" Escape 2>/dev/null || xdotool key Escape
 sent=$(date +%s%N)
 while kill -0 "$pid" 2>/dev/null; do
@@ -40,7 +46,9 @@ wait "$pid"
 status=$?
 [ "$status" -eq 0 ] || { echo "FAIL: exit status $status"; fail=1; }
 
-unexpected=$(grep -v -x '1024 512 ' "$out/stdout")
+toggles=$(grep -c -x toggle "$out/stdout")
+[ "$toggles" -eq 2 ] || { echo "FAIL: two presses of space printed $toggles toggle lines"; fail=1; }
+unexpected=$(grep -v -x -e '1024 512 ' -e toggle "$out/stdout")
 [ -z "$unexpected" ] || { echo "FAIL: unexpected standard output: $unexpected"; fail=1; }
 if grep -q "couldn't open\|is not a valid PNG" "$out/stderr"; then
   echo "FAIL: missing data:"; cat "$out/stderr"; fail=1
