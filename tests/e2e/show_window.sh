@@ -13,7 +13,16 @@ pid=$!
 
 wid=$(find_show_window "$pid" 120)
 [ -n "$wid" ] || { echo "FAIL: no window named zorv"; cat "$out/stderr"; exit 1; }
-sleep 3  # let the show run some frames
+# The window opens before the scenes are built: wait until the show draws (busy machines take long).
+middle_colours() {
+  import -window "$wid" -crop "1024x1+0+384" -depth 8 txt:- 2>/dev/null | tail -n +2 | awk '{print $3}' | sort -u | wc -l
+}
+for _ in $(seq $(( 120 * ${ZORV_TIME_SCALE:-1} ))); do
+  [ "$(middle_colours)" -gt 1 ] && break
+  kill -0 "$pid" 2>/dev/null || break
+  sleep 0.5
+done
+sleep 1  # let the show run some frames
 
 fail=0
 for row in 0 64 127 640 700 767; do

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <string>
 #include <vector>
 
 #include "engine/CEngine.h"
@@ -140,3 +144,52 @@ TEST_F(EngineCore, FogSetsTheClearColourWithAlphaZero)
 }
 
 }  // namespace
+
+namespace {
+
+// The perspective of vertical angle fovy (degrees), aspect 2, near 0.1 and far 900, column-major.
+GLState::Matrix perspective(double fovy)
+{
+    const double f = 1.0 / std::tan(fovy * M_PI / 360.0);
+    const double near = 0.1, far = 900.0;
+    GLState::Matrix m{};
+    m[0] = static_cast<GLfloat>(f / 2.0);
+    m[5] = static_cast<GLfloat>(f);
+    m[10] = static_cast<GLfloat>((far + near) / (near - far));
+    m[11] = -1.0f;
+    m[14] = static_cast<GLfloat>(2.0 * far * near / (near - far));
+    return m;
+}
+
+void expectMatrix(const GLState::Matrix &actual, const GLState::Matrix &expected, const std::string &what)
+{
+    for (int i = 0; i < 16; ++i)
+        EXPECT_NEAR(actual[i], expected[i], 1e-5 * std::max(1.0f, std::fabs(expected[i]))) << what << ", element " << i;
+}
+
+}  // namespace
+
+TEST_F(EngineCore, InitGLAndFieldOfViewSetAPerspectiveOfAspectTwoFromPointOneTo900)
+{
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glMatrixMode(GL_MODELVIEW);
+    glTranslatef(1, 2, 3);
+    engine->initGL(kRenderWidth, kRenderHeight, kRenderOffsetY);
+    expectMatrix(GLState::matrix(GL_PROJECTION_MATRIX), perspective(25), "initGL");
+    EXPECT_EQ(GLState::viewport(), (std::array<GLint, 4>{0, kRenderOffsetY, kRenderWidth, kRenderHeight}));
+    EXPECT_EQ(GLState::integer(GL_MATRIX_MODE), GL_MODELVIEW);
+    EXPECT_TRUE(GLState::isIdentity(GLState::matrix(GL_MODELVIEW_MATRIX)));
+
+    glTranslatef(4, 5, 6);
+    const GLState::Matrix modelview = GLState::matrix(GL_MODELVIEW_MATRIX);
+    for (const float angle : {75.0f, 130.0f, 20.5f}) {
+        engine->setFieldOfView(angle);
+        expectMatrix(GLState::matrix(GL_PROJECTION_MATRIX), perspective(angle),
+                     "setFieldOfView " + std::to_string(angle));
+        EXPECT_EQ(GLState::integer(GL_MATRIX_MODE), GL_MODELVIEW);
+        EXPECT_EQ(GLState::matrix(GL_MODELVIEW_MATRIX), modelview);
+        EXPECT_EQ(GLState::viewport(), (std::array<GLint, 4>{0, kRenderOffsetY, kRenderWidth, kRenderHeight}));
+    }
+    engine->initGL(kRenderWidth, kRenderHeight, kRenderOffsetY);
+}

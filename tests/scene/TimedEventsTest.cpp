@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -27,6 +28,7 @@ public:
             textRenderer = new CTextRenderer();
     }
     ~ProbeScene() override { delete textRenderer; }
+    CTextRenderer *renderer() const { return textRenderer; }
 };
 
 class TimedEvents : public ::testing::Test
@@ -242,6 +244,65 @@ TEST_F(LetterAnimation, LettersGrowHoldShrinkAndNeverReturnVisible)
         }
         EXPECT_FALSE(scene.getLetter(0).active);
     }
+}
+
+// A letter at scale s stands in eye space, scaled by s, turned by (1 - s) 90 - 13 degrees about (0, 1, 1)
+// and coloured (1, 1, 1, s): with lighting off its picture matches that transform and colour applied by hand.
+TEST_F(LetterAnimation, LettersTiltAndFadeWithTheirScale)
+{
+    ProbeScene scene(true);
+    scene.addText("A", 0, 5000, -1.0f, 2.0f);
+    engine->setFieldOfView(75);  // as the scenes show their letters
+    const TextLetter &letter = scene.getLetter(0);
+    constexpr unsigned kJitterSeed = 7;  // the same jitter draw for both pictures
+    // A white texture, so the letters show their colour as it is.
+    GLuint white = 0;
+    const unsigned char texel[4] = {255, 255, 255, 255};
+    glGenTextures(1, &white);
+    glBindTexture(GL_TEXTURE_2D, white);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, texel);
+    int checked = 0;
+    for (int t = 0; t <= 1200; t += kFrameMs) {
+        frame(scene, t);
+        glBindTexture(GL_TEXTURE_2D, white);
+        glDisable(GL_LIGHTING);
+        std::srand(kJitterSeed);
+        scene.drawTexts();
+        const float s = letter.scale;
+        if (!(t == 150 || t == 500 || t == 1200))
+            continue;
+        SCOPED_TRACE("scale " + std::to_string(s));
+        ASSERT_GT(s, 0.0f);
+        const std::vector<unsigned char> drawn = GLContext::readRenderArea();
+
+        GLContext::fillRenderArea(0, 0, 0);
+        glBindTexture(GL_TEXTURE_2D, white);
+        glDisable(GL_LIGHTING);
+        std::srand(kJitterSeed);
+        glPushMatrix();
+        glLoadIdentity();
+        glScalef(s, s, s);
+        glColor4f(1, 1, 1, s);
+        glRotatef((1 - s) * 90 - 13, 0, 1, 1);
+        scene.renderer()->draw("A", letter.x, letter.y);  // centred by addText
+        glPopMatrix();
+        const std::vector<unsigned char> expected = GLContext::readRenderArea();
+
+        int lit = 0, differing = 0;
+        for (size_t i = 0; i < drawn.size(); ++i) {
+            lit += expected[i] > 20;
+            differing += std::abs(drawn[i] - expected[i]) > 2;
+        }
+        EXPECT_GT(lit, 100);
+        EXPECT_EQ(differing, 0);
+        ++checked;
+    }
+    EXPECT_EQ(checked, 3);
+    EXPECT_EQ(letter.scale, 0.8f);  // turned 77 degrees at the start, 5 at full size
+    glEnable(GL_LIGHTING);
+    glDeleteTextures(1, &white);
+    engine->setFieldOfView(25);
 }
 
 TEST_F(LetterAnimation, LetterWhoseWindowIsOverOnTheFirstFrameNeverShows)

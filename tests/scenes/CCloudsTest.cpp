@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
+#include <string>
 
 #include "SceneFrames.h"
 #include "engine/CEngine.h"
@@ -172,5 +174,30 @@ TEST_F(Clouds, RendersTheCloudInsideTheLetterbox)
         EXPECT_GT(stats.mean, kMinMean);
         EXPECT_GT(stats.deviation, kMinDeviation);
         EXPECT_EQ(stats.letterboxMax, 0);
+    }
+}
+
+TEST(CClouds, CameraPathFollowsItsSinesWithTheOffsetOnAllButTheCentresHeight)
+{
+    struct Case
+    {
+        int t;
+        float offset;
+    };
+    for (const Case &c : {Case{0, 0}, Case{3000, 2000}, Case{14000, 16000}, Case{100001, 15000}}) {
+        const double t = c.t;
+        const double T = static_cast<float>(c.t) + c.offset;  // a float sum
+        const CCamera camera = CClouds::cameraPath(c.t, c.offset);
+        const std::string what = "t " + std::to_string(c.t) + " offset " + std::to_string(c.offset);
+        const double tolerance = 5e-3;
+        EXPECT_NEAR(camera.eye.x, 155 * std::sin(T / 8000), tolerance) << what;
+        EXPECT_NEAR(camera.eye.y, 155 * std::sin(T / 3000), tolerance) << what;
+        EXPECT_NEAR(camera.eye.z, 255 * std::sin(T / 5500), tolerance) << what;
+        EXPECT_NEAR(camera.centre.x, 20 * std::sin(T / 800), tolerance) << what;
+        EXPECT_NEAR(camera.centre.y, 105 * std::sin(t / 7000), tolerance) << what;
+        EXPECT_NEAR(camera.centre.z, 255 * std::sin(T / 4000) + 60, tolerance) << what;
+        EXPECT_EQ(camera.up.x, 0.0f) << what;
+        EXPECT_EQ(camera.up.y, 1.0f) << what;
+        EXPECT_EQ(camera.up.z, 0.0f) << what;
     }
 }

@@ -1,13 +1,18 @@
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cmath>
 #include <memory>
+#include <vector>
 #include <string>
 
 #include "demo/CMusic.h"
 #include "engine/CCamera.h"
 #include "engine/CEngine.h"
 #include "scenes/CFlyby.h"
+#include "engine/CTextureManager.h"
 #include "support/GLContext.h"
+#include "support/GLFeedback.h"
 #include "support/SceneFrame.h"
 
 namespace {
@@ -152,6 +157,91 @@ TEST(CFlyby, TiledBallBandsTilesAndThePointCase)
         EXPECT_EQ(drawn.points, c.drawn.points) << c.what;
         EXPECT_FALSE(glIsEnabled(GL_TEXTURE_2D)) << c.what;
         EXPECT_FALSE(glIsEnabled(GL_TEXTURE_GEN_S)) << c.what;
+    }
+}
+
+// A board of size 4: 80 x 80 squares from (-160, 0, -160), square (r, k) white when r + k is even and
+// black when odd, both at alpha 0.5; untextured until the flash at 16000, then ice-textured.
+TEST(CFlyby, BoardSquaresAlternateAndTurnToIceAfterTheFlash)
+{
+    REQUIRE_GL();
+    auto scene = std::make_unique<CFlyby>();
+    const GLuint ice = CEngine::instance()->textureManager->load("data/gfx/iceTex.png");
+    for (const int local : {0, 16010}) {
+        SceneFrame::render(scene.get(), local, local);
+        const bool textured = local > 16000;
+        const std::vector<GLFeedback::Primitive> drawn =
+            GLFeedback::primitives([&] { scene->drawBoard(4); }, 200.0, GL_3D_COLOR);
+        const std::string when = "after the frame at " + std::to_string(local);
+        EXPECT_EQ(glIsEnabled(GL_TEXTURE_2D) == GL_TRUE, textured) << when;
+        EXPECT_TRUE(glIsEnabled(GL_TEXTURE_GEN_S)) << when;
+        EXPECT_TRUE(glIsEnabled(GL_TEXTURE_GEN_T)) << when;
+        GLint bound = 0;
+        glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
+        EXPECT_EQ(static_cast<GLuint>(bound), ice) << when;
+        ASSERT_EQ(drawn.size(), 80u * 80u * 2u) << when;  // each quad comes as two halves
+        for (const auto &square : {std::array<int, 2>{0, 0}, std::array<int, 2>{0, 1}, std::array<int, 2>{1, 0},
+                                   std::array<int, 2>{37, 42}, std::array<int, 2>{50, 7}, std::array<int, 2>{79, 79}}) {
+            const int r = square[0], k = square[1];
+            const float grey = (r + k) % 2 == 0 ? 1.0f : 0.0f;
+            const std::string what = when + ", square " + std::to_string(r) + "," + std::to_string(k);
+            for (size_t half = 0; half < 2; ++half) {
+                const GLFeedback::Primitive &p = drawn[(static_cast<size_t>(r) * 80 + k) * 2 + half];
+                for (const GLFeedback::Vertex &v : p.vertices) {
+                    EXPECT_NEAR(v.colour[0], grey, 1e-3) << what;
+                    EXPECT_NEAR(v.colour[1], grey, 1e-3) << what;
+                    EXPECT_NEAR(v.colour[2], grey, 1e-3) << what;
+                    EXPECT_NEAR(v.colour[3], 0.5f, 1e-3) << what;
+                    EXPECT_NEAR(v.y, 0.0f, 1e-3) << what;
+                    // Each corner lies on the square's edges.
+                    const float x = v.x + 160, z = v.z + 160;
+                    EXPECT_TRUE(std::fabs(x - 4 * r) < 1e-2 || std::fabs(x - 4 * (r + 1)) < 1e-2) << what << " x " << v.x;
+                    EXPECT_TRUE(std::fabs(z - 4 * k) < 1e-2 || std::fabs(z - 4 * (k + 1)) < 1e-2) << what << " z " << v.z;
+                }
+            }
+        }
+    }
+}
+
+// The ball's first tile (band 0, tile 0) and the last (band 11, tile 25) at radius 5 and count 25:
+// a quad p1 p2 p3 p4 and four triangles from the centre (O, p1, p2), (O, p1, p3), (O, p3, p4), (O, p4, p2).
+TEST(CFlyby, TiledBallTileCornersAndTheirPyramid)
+{
+    REQUIRE_GL();
+    auto scene = std::make_unique<CFlyby>();
+    constexpr double kK = 3.14521, kRadius = 5.0;
+    constexpr int kCount = 25;
+    const std::vector<GLFeedback::Primitive> drawn =
+        GLFeedback::primitives([&] { scene->drawTiledBall(kRadius, kCount); });
+    ASSERT_EQ(drawn.size(), 12u * 26u * 6u);  // a quad in two halves and four triangles per tile
+    auto e = [&](double a, double b) {
+        return Vec{static_cast<float>(kRadius * std::cos(a) * std::cos(b)), static_cast<float>(kRadius * std::sin(a)),
+                   static_cast<float>(kRadius * std::cos(a) * std::sin(b))};
+    };
+    auto near = [](const GLFeedback::Vertex &v, const Vec &w) {
+        return std::fabs(v.x - w.x) < 1e-3 && std::fabs(v.y - w.y) < 1e-3 && std::fabs(v.z - w.z) < 1e-3;
+    };
+    for (const auto &tile : {std::array<int, 2>{0, 0}, std::array<int, 2>{11, 25}}) {
+        const int j = tile[0], i = tile[1];
+        const double a1 = j * 2 * kK / kCount - kK / 2, a2 = (j + 0.6) * 2 * kK / kCount - kK / 2;
+        const double b1 = i * 2 * kK / kCount, b2 = (i + 0.6) * 2 * kK / kCount;
+        const Vec p1 = e(a2, b1), p2 = e(a1, b1), p3 = e(a1, b2), p4 = e(a2, b2), o = {0, 0, 0};
+        const size_t first = (static_cast<size_t>(j) * (kCount + 1) + i) * 6;
+        const std::string what = "band " + std::to_string(j) + ", tile " + std::to_string(i);
+        // The quad's two halves hold exactly its four corners.
+        for (size_t half = 0; half < 2; ++half)
+            for (const GLFeedback::Vertex &v : drawn[first + half].vertices)
+                EXPECT_TRUE(near(v, p1) || near(v, p2) || near(v, p3) || near(v, p4))
+                    << what << ": (" << v.x << ", " << v.y << ", " << v.z << ") is no corner";
+        const Vec triangles[4][3] = {{o, p1, p2}, {o, p1, p3}, {o, p3, p4}, {o, p4, p2}};
+        for (size_t t = 0; t < 4; ++t) {
+            const GLFeedback::Primitive &p = drawn[first + 2 + t];
+            ASSERT_EQ(p.vertices.size(), 3u) << what;
+            for (size_t v = 0; v < 3; ++v)
+                EXPECT_TRUE(near(p.vertices[v], triangles[t][v]))
+                    << what << ", triangle " << t << ", vertex " << v << ": (" << p.vertices[v].x << ", "
+                    << p.vertices[v].y << ", " << p.vertices[v].z << ")";
+        }
     }
 }
 

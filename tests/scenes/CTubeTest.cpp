@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <functional>
 #include <memory>
@@ -10,6 +11,7 @@
 #include "engine/CEngine.h"
 #include "scenes/CTube.h"
 #include "support/GLContext.h"
+#include "support/GLFeedback.h"
 #include "support/SceneFrame.h"
 
 using SceneFrames::clearBeat;
@@ -61,26 +63,7 @@ void expectCamera(const CCamera &actual, const CCamera &expected)
 // What GL receives from draw, as GL_3D feedback tokens and window coordinates.
 std::vector<GLfloat> feedback(const std::function<void()> &draw)
 {
-    constexpr GLsizei kSize = 1 << 21;
-    constexpr double kHalfBox = 100.0;  // world units; holds every figure drawn here
-    std::vector<GLfloat> buffer(kSize);
-    glMatrixMode(GL_PROJECTION);
-    glPushMatrix();
-    glLoadIdentity();
-    glOrtho(-kHalfBox, kHalfBox, -kHalfBox, kHalfBox, -kHalfBox, kHalfBox);
-    glMatrixMode(GL_MODELVIEW);
-    glPushMatrix();
-    glLoadIdentity();
-    glFeedbackBuffer(kSize, GL_3D, buffer.data());
-    glRenderMode(GL_FEEDBACK);
-    draw();
-    const GLint used = glRenderMode(GL_RENDER);
-    glPopMatrix();
-    glMatrixMode(GL_PROJECTION);
-    glPopMatrix();
-    glMatrixMode(GL_MODELVIEW);
-    buffer.resize(used > 0 ? used : 0);
-    return buffer;
+    return GLFeedback::capture(draw);
 }
 
 struct Counts
@@ -309,4 +292,180 @@ TEST_F(Tube, RendersFiguresInRoomAndTunnelInsideTheLetterbox)
         EXPECT_EQ(stats.letterboxMax, 0);
     }
     EXPECT_EQ(tube->getFigureMode(), 2);
+}
+
+namespace {
+
+constexpr double kK = 3.14521;  // the figures' stand-in for pi
+
+struct Point
+{
+    double x, y, z;
+};
+
+Point add(const Point &a, const Point &b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
+Point sub(const Point &a, const Point &b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
+Point mul(const Point &a, double f) { return {a.x * f, a.y * f, a.z * f}; }
+Point cross(const Point &a, const Point &b)
+{
+    return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
+}
+Point unit(const Point &a)
+{
+    const double length = std::sqrt(a.x * a.x + a.y * a.y + a.z * a.z);
+    return mul(a, 1.0 / length);
+}
+
+// Unit vector of latitude and longitude.
+Point direction(double latitude, double longitude)
+{
+    return {std::cos(latitude) * std::cos(longitude), std::sin(latitude), std::cos(latitude) * std::sin(longitude)};
+}
+
+void expectVertices(const GLFeedback::Primitive &actual, const std::vector<Point> &expected, double tolerance,
+                    const std::string &what)
+{
+    ASSERT_EQ(actual.token, GL_POLYGON_TOKEN) << what;
+    ASSERT_EQ(actual.vertices.size(), expected.size()) << what;
+    for (size_t i = 0; i < expected.size(); ++i) {
+        EXPECT_NEAR(actual.vertices[i].x, expected[i].x, tolerance) << what << ", vertex " << i;
+        EXPECT_NEAR(actual.vertices[i].y, expected[i].y, tolerance) << what << ", vertex " << i;
+        EXPECT_NEAR(actual.vertices[i].z, expected[i].z, tolerance) << what << ", vertex " << i;
+    }
+}
+
+// Feedback reports a quad as two triangles, split as the driver likes: together they hold exactly the
+// four corners.
+void expectQuad(const GLFeedback::Primitive &a, const GLFeedback::Primitive &b, const std::vector<Point> &corners,
+                double tolerance, const std::string &what)
+{
+    std::vector<bool> seen(corners.size(), false);
+    for (const GLFeedback::Primitive *half : {&a, &b}) {
+        ASSERT_EQ(half->token, GL_POLYGON_TOKEN) << what;
+        for (const GLFeedback::Vertex &v : half->vertices) {
+            bool matched = false;
+            for (size_t i = 0; i < corners.size(); ++i) {
+                if (std::fabs(v.x - corners[i].x) < tolerance && std::fabs(v.y - corners[i].y) < tolerance &&
+                    std::fabs(v.z - corners[i].z) < tolerance) {
+                    seen[i] = matched = true;
+                }
+            }
+            EXPECT_TRUE(matched) << what << ": vertex (" << v.x << ", " << v.y << ", " << v.z
+                                 << ") is none of the corners";
+        }
+    }
+    for (size_t i = 0; i < corners.size(); ++i)
+        EXPECT_TRUE(seen[i]) << what << ": corner " << i << " (" << corners[i].x << ", " << corners[i].y << ", "
+                             << corners[i].z << ") missing";
+}
+
+}  // namespace
+
+TEST(CTube, RoomAndTunnelCameraPathsFollowTheirSines)
+{
+    struct Case
+    {
+        int t;
+        float offset;
+        bool tunnel;
+    };
+    for (const Case &c : {Case{0, 0, false}, Case{5000, 6000, false}, Case{123457, 18000, false},
+                          Case{6001, 0, true}, Case{50000, 0, true}}) {
+        const double t = c.t;
+        const double T = static_cast<float>(c.t) + c.offset;  // a float sum
+        const double d = std::fabs(static_cast<float>(0.1 * c.t));
+        const Point eye = c.tunnel ? Point{27 * std::sin(t / 3000), 35 * std::sin(t / 2200),
+                                           85 * std::sin(t / 2000) + 45 + d}
+                                   : Point{55 * std::sin(T / 2000), 35 * std::sin(T / 1000),
+                                           10 * std::sin(T / 1000) + 10 * std::sin(T / 3200) -
+                                               15 * std::sin(T / 500) - 35};
+        const Point centre = c.tunnel ? Point{0, 0, d}
+                                      : Point{5 * std::sin(T / 800), 5 * std::sin(t / 700), 5 * std::sin(T / 500)};
+        const CCamera camera = CTube::cameraPath(c.t, c.offset, c.tunnel);
+        const std::string what = std::string(c.tunnel ? "tunnel" : "room") + " t " + std::to_string(c.t) +
+                                 " offset " + std::to_string(c.offset);
+        const double tolerance = 2e-3;
+        EXPECT_NEAR(camera.eye.x, eye.x, tolerance) << what;
+        EXPECT_NEAR(camera.eye.y, eye.y, tolerance) << what;
+        EXPECT_NEAR(camera.eye.z, eye.z, tolerance) << what;
+        EXPECT_NEAR(camera.centre.x, centre.x, tolerance) << what;
+        EXPECT_NEAR(camera.centre.y, centre.y, tolerance) << what;
+        EXPECT_NEAR(camera.centre.z, centre.z, tolerance) << what;
+        EXPECT_EQ(camera.up.x, 0.0f) << what;
+        EXPECT_EQ(camera.up.y, 1.0f) << what;
+        EXPECT_EQ(camera.up.z, 0.0f) << what;
+    }
+}
+
+// Patch (i, j) of a ball of count N is one quad E, F, G, H and four triangles from the frame's origin
+// (not the centre M): (O, E, F), (O, E, G), (O, G, H), (O, H, F).
+TEST_F(Tube, PatchBallCornersAndWallsToTheFramesOrigin)
+{
+    const Point m = {1, 2, 3};
+    constexpr double kRadius = 10;
+    constexpr int kCount = 8;
+    const std::vector<GLFeedback::Primitive> drawn =
+        GLFeedback::primitives([&] { tube->drawPatchBall(1, 2, 3, kRadius, kCount); });
+    ASSERT_EQ(drawn.size(), static_cast<size_t>(kCount / 2 * (kCount + 1) * 6));  // quads come as two halves
+    const Point o = {0, 0, 0};
+    for (const auto &patch : {std::array<int, 2>{0, 0}, std::array<int, 2>{2, 5}, std::array<int, 2>{3, 8}}) {
+        const int i = patch[0], j = patch[1];
+        const double thetaA = 2 * kK * (i + 0.6) / kCount - kK / 2, thetaB = 2 * kK * i / kCount - kK / 2;
+        const double phi = 2 * kK * j / kCount, phi2 = 2 * kK * (j + 0.6) / kCount;
+        const Point e = add(m, mul(direction(thetaA, phi), kRadius));
+        const Point f = add(m, mul(direction(thetaB, phi), kRadius));
+        const Point g = add(m, mul(direction(thetaB, phi2), kRadius));
+        const Point h = add(m, mul(direction(thetaA, phi2), kRadius));
+        const size_t first = static_cast<size_t>(i * (kCount + 1) + j) * 6;
+        const std::string what = "patch " + std::to_string(i) + "," + std::to_string(j);
+        expectQuad(drawn[first], drawn[first + 1], {e, f, g, h}, 1e-3, what + " quad");
+        expectVertices(drawn[first + 2], {o, e, f}, 1e-3, what + " triangle O E F");
+        expectVertices(drawn[first + 3], {o, e, g}, 1e-3, what + " triangle O E G");
+        expectVertices(drawn[first + 4], {o, g, h}, 1e-3, what + " triangle O G H");
+        expectVertices(drawn[first + 5], {o, h, f}, 1e-3, what + " triangle O H F");
+    }
+}
+
+// The knot (3, 5) at t 1234: segment k joins the ring of knot point k - 3 to that of k, each ring with
+// the radius of the angle 3 degrees past its own point; quad g is A(g - 6), A(g), Z(g), Z(g - 6).
+TEST_F(Tube, KnotTubeQuadsFromTheCurveAndItsRings)
+{
+    constexpr int kT = 1234;
+    tube->setLocalTime(kT);
+    const std::vector<GLFeedback::Primitive> drawn =
+        GLFeedback::primitives([&] { tube->drawKnotTube(3, 5); }, 200.0);
+    ASSERT_EQ(drawn.size(), 120u * 60u * 2u);  // quads come as two halves
+
+    auto knot = [](double theta) {
+        const double r = 40.5 * (std::sin(5 * theta) + 2);
+        return Point{r * std::cos(3 * theta), r * std::cos(5 * theta), r * std::sin(3 * theta)};
+    };
+    auto radius = [](double g, double x) {
+        return 8 + 3 * std::fabs(std::sin(kT / 1000.0 + 3 * g)) + 2 * std::fabs(std::sin(kT / 200.0 + 20 * x)) +
+               3 * std::fabs(std::sin(kT / 500.0 + 10 * x));
+    };
+    struct Ring
+    {
+        Point p, u, v;
+        double x;  // the angle whose radius the ring takes
+    };
+    auto ring = [&](int k) {
+        const double theta = k * kK / 180, next = (k + 3) * kK / 180;
+        const Point p = knot(theta), pn = knot(next);
+        const Point tangent = sub(pn, p), sum = add(pn, p);
+        const Point u = cross(tangent, sum);
+        const Point v = unit(cross(u, tangent));
+        return Ring{p, unit(u), v, next};
+    };
+    auto at = [&](const Ring &r, int gDegrees) {
+        const double g = gDegrees * kK / 180;
+        return add(r.p, mul(add(mul(r.u, std::sin(g)), mul(r.v, std::cos(g))), radius(g, r.x)));
+    };
+    for (const auto &quad : {std::array<int, 2>{3, 6}, std::array<int, 2>{3, 360}, std::array<int, 2>{180, 120}}) {
+        const int k = quad[0], g = quad[1];
+        const Ring back = ring(k - 3), front = ring(k);
+        const size_t index = (static_cast<size_t>(k / 3 - 1) * 60 + g / 6 - 1) * 2;
+        expectQuad(drawn[index], drawn[index + 1], {at(front, g - 6), at(front, g), at(back, g), at(back, g - 6)},
+                   1e-2, "segment " + std::to_string(k) + ", quad at g " + std::to_string(g));
+    }
 }

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
+#include <string>
 
 #include "engine/CCamera.h"
 #include "scenes/CTwist.h"
@@ -44,6 +46,34 @@ TEST(CTwist, CameraLooksFromBehindWithTheCentreSwaying)
     EXPECT_FLOAT_EQ(camera.up.y, 1.0f);
     CTwist::cameraAt(0, &camera);
     EXPECT_FLOAT_EQ(camera.centre.y, 0.0f);
+}
+
+// Ring k at angle step a (degrees) and time t: radius r(k, a) around the swaying centre, turned by the
+// twist m(k); the angles use 3.14521 where pi would stand.
+TEST(CTwist, RingPointsFollowRadiusTwistAndSway)
+{
+    constexpr double kK = 3.14521;
+    struct Case
+    {
+        int k, a, t;
+    };
+    for (const Case &c : {Case{0, 0, 0}, Case{-1, 90, 1234}, Case{57, 215, 20000}, Case{119, 360, 98765},
+                          Case{30, 5, 400000}}) {
+        const double k = c.k, a = c.a, t = c.t;
+        const double phi = k * 3 * kK * 2 / 120;
+        const double cx = 3 * std::sin(t / 2000 + phi);
+        const double m = 12.28 * std::sin(t / 5000 + 0.01 * k) + 3.14 * std::sin(t / 8000 + 0.02 * k);
+        const double r = 2 * std::sin(t / 300 + phi) + 5 - std::sin(t / 800 + phi) +
+                         3 * std::fabs(std::sin(t / 800 + a * 4 * kK * 2 / 360)) +
+                         4 * std::fabs(std::sin(t / 1100 + a * 5 * kK * 2 / 360));
+        const double theta = static_cast<float>(a * 0.01747338888888889);
+        const CVector3 p = CTwist::ringPoint(c.k, c.a, c.t);
+        const std::string what = "ring " + std::to_string(c.k) + ", a " + std::to_string(c.a) + ", t " +
+                                 std::to_string(c.t);
+        EXPECT_NEAR(p.x, r * std::cos(theta + m) + cx, 1e-3) << what;
+        EXPECT_EQ(p.y, static_cast<float>(c.k)) << what;
+        EXPECT_NEAR(p.z, r * std::sin(theta + m), 1e-3) << what;
+    }
 }
 
 TEST(CTwist, ConstructionSetsSphereMappingForTheWholeShow)
