@@ -12,6 +12,7 @@
 #include "scenes/CClouds.h"
 #include "scenes/CLandscape.h"
 #include "scenes/CTerrainMesh.h"
+#include "scenes/CTube.h"
 #include "support/GLContext.h"
 #include "SceneFrames.h"
 
@@ -51,7 +52,7 @@ PathMatch::State renderAt(CScene &scene, RenderMode mode, const Moment &m)
         CEngine::copyRenderArea();
     }
     scene.setLocalTime(localMs);
-    scene.setGlobalTime(localMs);
+    scene.setGlobalTime(engineMs);
     scene.renderFrame();
     return PathMatch::state();
 }
@@ -71,6 +72,10 @@ void expectPathsAgree(const std::function<CScene *()> &make, const char *name, s
         const PathMatch::State f = renderAt(*fast, RenderMode::Fast, m);
         const std::vector<unsigned char> fp = GLContext::readRenderArea();
         const PathMatch::Difference d = PathMatch::compare(rp, fp);
+        size_t lit = 0;
+        for (size_t p = 0; p < rp.size(); p += 3)
+            lit += rp[p] + rp[p + 1] + rp[p + 2] > 0;
+        EXPECT_GT(lit, rp.size() / 3 / 100) << name << " at " << ms << " ms: the picture is all but black";
         std::printf("%s at %d ms: %s\n", name, ms, PathMatch::describe(d).c_str());
         EXPECT_TRUE(PathMatch::acceptable(d)) << name << " at " << ms << " ms: " << PathMatch::describe(d);
         EXPECT_EQ(r, f) << name << " at " << ms << " ms\n" << PathMatch::describe(r) << "\n" << PathMatch::describe(f);
@@ -92,6 +97,14 @@ TEST(ScenePaths, CloudsFastFrameMatchesTheReference)
     // A text image switched in on a beat and fading, long faded, then the logo with its flash.
     expectPathsAgree([] { return new CClouds(); }, "partiklar",
                      {{3000, 45000, 1}, {3100, 45100, 0}, {20000, 62000, 0}, {30000, 176050, 0}, {30100, 176150, 0}});
+}
+
+TEST(ScenePaths, TubeFastFrameMatchesTheReference)
+{
+    REQUIRE_GL();
+    // The ball cluster in the room, growing finer on the beats, then in the tunnel.
+    expectPathsAgree([] { return new CTube(); }, "glowcube",
+                     {{3000, 73000, 2}, {3500, 73500, 4}, {4000, 74000, 2}, {5000, 114000, 0}});
 }
 
 TEST(ScenePaths, TerrainCullingKeepsEveryBoxThatReachesIntoTheView)
