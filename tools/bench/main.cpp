@@ -203,17 +203,23 @@ bool openWindow()
     return COfflineShow::openWindow("bench");
 }
 
-// Times one start-up of this program to its first finished frame, in a process of its own; -1 on failure.
-double timeOneStartup(const std::string &self)
+// One start-up's milestones, ms from process start.
+struct Startup
+{
+    double window;  // the GL window is open
+    double built;   // engine, images, music, scenes and script are ready
+    double frame;   // the first frame is finished
+};
+
+// Times one start-up of this program, in a process of its own; false on failure.
+bool timeOneStartup(const std::string &self, Startup *startup)
 {
     const std::string command = "'" + self + "' " + kStartupOnly;
     FILE *child = popen(command.c_str(), "r");
     if (!child)
-        return -1.0;
-    double ms = -1.0;
-    if (std::fscanf(child, "%lf", &ms) != 1)
-        ms = -1.0;
-    return pclose(child) == 0 ? ms : -1.0;
+        return false;
+    const bool read = std::fscanf(child, "%lf %lf %lf", &startup->window, &startup->built, &startup->frame) == 3;
+    return pclose(child) == 0 && read;
 }
 
 std::string selfPath()
@@ -279,22 +285,28 @@ int main(int argc, char *argv[])
     if (!openWindow())
         return 1;
     if (startupOnly) {
+        const double window = msSinceProcessStart();
         COfflineShow *show = new COfflineShow(kFps, kScriptPath);
+        const double built = msSinceProcessStart();
         show->renderAt(0);
         glFinish();
-        std::fprintf(table, "%.1f\n", msSinceProcessStart());
+        std::fprintf(table, "%.1f %.1f %.1f\n", window, built, msSinceProcessStart());
         std::fclose(table);
         return 0;
     }
 
     // The start-ups run while this window is open: an X server without -noreset resets when its last client
     // leaves, and refuses GL to whoever connects meanwhile.
-    std::vector<double> startups;
+    std::vector<double> windows, builds, frames0, totals;
     const std::string self = selfPath();
     for (int i = 0; i < starts; ++i) {
-        const double ms = timeOneStartup(self);
-        if (ms >= 0.0)
-            startups.push_back(ms);
+        Startup startup;
+        if (!timeOneStartup(self, &startup))
+            continue;
+        windows.push_back(startup.window);
+        builds.push_back(startup.built - startup.window);
+        frames0.push_back(startup.frame - startup.built);
+        totals.push_back(startup.frame);
     }
 
     COfflineShow *show = new COfflineShow(kFps, kScriptPath);
@@ -320,12 +332,14 @@ int main(int argc, char *argv[])
             printRow(table, label, timeBothPaths(*show, drawShowBlock, ms, frames, block));
         }
 
-    if (startups.empty())
+    // Each step's median; they need not add up to the total's median.
+    if (frames0.empty())
         std::fprintf(table, "\nStart-up (process start to the first finished frame): not measured\n");
     else
         std::fprintf(table, "\nStart-up (process start to the first finished frame, %s path, median of %zu "
-                            "starts): %.0f ms\n", CRenderPath::name(startupPath), startups.size(),
-                     median(startups));
+                            "starts): %.0f ms; steps: window open %.0f, show built (engine, images, music, "
+                            "scenes, script) %.0f, first frame %.0f ms\n", CRenderPath::name(startupPath),
+                     frames0.size(), median(totals), median(windows), median(builds), median(frames0));
     std::fflush(table);
     double rates[2] = {0.0, 0.0};
     captureRates(*show, moments, captureFrames, rates);
