@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -71,7 +72,9 @@ TEST(StreamedTrack, EveryFrameReadWhileDecodingIsTheWholeDecodesAndUndecodedFram
             ++reads;
             if (streamed.isDecoded() && checked == streamed.getFrameCount())
                 break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));  // the decoder runs at a lower priority
         }
+        streamed.waitFor(length + 1);  // returns once the decoder has ended, past the track's last frame
         EXPECT_TRUE(streamed.isDecoded());
         EXPECT_EQ(streamed.getFrameCount(), length);
         EXPECT_EQ(checked, length);
