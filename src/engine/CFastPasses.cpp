@@ -46,14 +46,19 @@ void main()
 }
 )";
 
-// Frame squeezed onto the scratch square, then multiplied by itself twice: the channels cubed.
+// Frame squeezed onto the scratch square, then multiplied by itself twice: the channels cubed. Where
+// the cube is black nothing is written (the square was cleared to black), so an occlusion query tells
+// whether the frame has any glow at all.
 const char *const kCubeFragment = R"(
 uniform sampler2D frame;
 varying vec2 uv;
 void main()
 {
     vec3 s = level(texture2D(frame, uv).rgb);
-    gl_FragColor = vec4(mul8(mul8(s, s), s) / 255.0, 1.0);
+    vec3 cube = mul8(mul8(s, s), s);
+    if (cube.r + cube.g + cube.b == 0.0)
+        discard;
+    gl_FragColor = vec4(cube / 255.0, 1.0);
 }
 )";
 
@@ -237,6 +242,7 @@ void CFastPasses::build()
     glUniform1i(repeatProgram.uniform("frame"), kFirstUnit);
     glUseProgram(0);
 
+    glGenQueries(1, &litQuery);
     glGenSamplers(1, &nearestSampler);
     glSamplerParameteri(nearestSampler, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     glSamplerParameteri(nearestSampler, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
@@ -275,28 +281,51 @@ void CFastPasses::glow(GLuint copyTexture, GLuint glowTexture)
 {
     beginPass(copyTexture);
 
+    // The frame is in copyTexture now: the window may be cleared to black under the scratch square.
+    GLfloat clear[4];
+    glGetFloatv(GL_COLOR_CLEAR_VALUE, clear);
+    glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glClearColor(clear[0], clear[1], clear[2], clear[3]);
+
     // The scratch square at the window's lower-left corner, as in the blended pass.
     glViewport(0, 0, kGlowSize, kGlowSize);
+    glBeginQuery(GL_ANY_SAMPLES_PASSED, litQuery);
     drawWith(cubeProgram);
-    glBindTexture(GL_TEXTURE_2D, glowTexture);
-    glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 0, 0, kGlowSize, kGlowSize);
-    glUseProgram(blurProgram.id());
-    glUniform2f(blurAxis, 0.0f, 1.0f);
-    engine.drawScreenQuad(0.0f, 0.0f, kRenderWidth, kRenderHeight, 0, 0);
-    glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 0, 0, kGlowSize, kGlowSize);
-    glUniform2f(blurAxis, 1.0f, 0.0f);
-    engine.drawScreenQuad(0.0f, 0.0f, kRenderWidth, kRenderHeight, 0, 0);
-    glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 0, 0, kGlowSize, kGlowSize);
+    glEndQuery(GL_ANY_SAMPLES_PASSED);
+    GLuint lit = GL_TRUE;
+    glGetQueryObjectuiv(litQuery, GL_QUERY_RESULT, &lit);
+    const bool glowing = lit != GL_FALSE;  // a dark frame's cube is black, and so is its glow
+    if (glowing) {
+        glBindTexture(GL_TEXTURE_2D, glowTexture);
+        glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 0, 0, kGlowSize, kGlowSize);
+        glUseProgram(blurProgram.id());
+        glUniform2f(blurAxis, 0.0f, 1.0f);
+        engine.drawScreenQuad(0.0f, 0.0f, kRenderWidth, kRenderHeight, 0, 0);
+        glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 0, 0, kGlowSize, kGlowSize);
+        glUniform2f(blurAxis, 1.0f, 0.0f);
+        engine.drawScreenQuad(0.0f, 0.0f, kRenderWidth, kRenderHeight, 0, 0);
+        glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 0, 0, kGlowSize, kGlowSize);
+    }
 
     // Clear colour + frame + 10 x glow; the blend adds the cleared colour, saturating like the passes.
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glViewport(0, kRenderOffsetY, kRenderWidth, kRenderHeight);
-    GLfloat clear[4];
-    glGetFloatv(GL_COLOR_CLEAR_VALUE, clear);
     const bool blackClear = clear[0] == 0.0f && clear[1] == 0.0f && clear[2] == 0.0f;
     if (!blackClear)
         glEnable(GL_BLEND);
     glBlendFunc(GL_ONE, GL_ONE);
+    if (!glowing) {
+        // Without glow the sum is the clear colour plus the frame.
+        glBindTexture(GL_TEXTURE_2D, copyTexture);
+        glUseProgram(repeatProgram.id());
+        glUniform1f(repeatCount, 0.0f);
+        glBindSampler(kFirstUnit, nearestSampler);
+        engine.drawScreenQuad(0.0f, 0.0f, kRenderWidth, kRenderHeight, 0, 0);
+        glBindSampler(kFirstUnit, 0);
+        endPass(copyTexture, kGlowTapAlpha);
+        return;
+    }
     glActiveTexture(GL_TEXTURE0 + kSecondUnit);
     GLint secondUnitTexture = 0;  // whatever the scene left on that unit goes back afterwards
     glGetIntegerv(GL_TEXTURE_BINDING_2D, &secondUnitTexture);

@@ -43,6 +43,7 @@ private:
     CShaderProgram radialProgram;  // frame + 15 zoomed layers
     CShaderProgram repeatProgram;  // frame + count x frame x alpha
     GLuint nearestSampler = 0;     // 1:1 reads of a linear-filtered texture: same texels, cheaper
+    GLuint litQuery = 0;           // whether the glow's frame had any lit pixel
     // Uniform locations, looked up once.
     GLint blurAxis = -1, blurInsets = -1, blurWeight = -1;
     GLint radialInsets = -1, radialWeights = -1;

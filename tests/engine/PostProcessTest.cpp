@@ -248,7 +248,7 @@ TEST_P(PostProcess, EachPassLeavesItsState)
 }
 
 // Pictures that stress different parts of the passes, as 1024x512 RGB rows bottom first.
-enum class Picture { Gradient, Noise, BrightDots, Letterboxed, Waves };
+enum class Picture { Gradient, Noise, BrightDots, Letterboxed, Waves, Black, Dark, LonePixel };
 
 std::vector<unsigned char> makePicture(Picture kind)
 {
@@ -264,6 +264,11 @@ std::vector<unsigned char> makePicture(Picture kind)
                 case Picture::BrightDots: v = (x % 97 < 3 && y % 61 < 3) ? 255 : 20; break;
                 case Picture::Letterboxed: v = (y < 64 || y >= 448) ? 0 : (x + 2 * y + 77 * c) % 256; break;
                 case Picture::Waves: v = static_cast<int>(127.5 + 127.5 * std::sin(x * 0.05 + c) * std::cos(y * 0.07)); break;
+                case Picture::Black: v = 0; break;
+                // Levels up to 31 cube to 0 in 8 bits: a lit frame without glow.
+                case Picture::Dark: seed = seed * 1103515245u + 12345u; v = (seed >> 16) % 32; break;
+                // One bright pixel in a black frame: the glow must still see it.
+                case Picture::LonePixel: v = (x == 601 && y == 300) ? 255 : 0; break;
                 }
                 rgb[(static_cast<size_t>(y) * kRenderWidth + x) * 3 + c] = static_cast<unsigned char>(v);
             }
@@ -316,7 +321,7 @@ TEST(PostProcessPaths, EachFastPassDrawsTheReferencePicture)
         {"addFrameRepeated(0, 0.5)", [engine] { engine->addFrameRepeated(0, 0.5f); }, 0.0f},
     };
     const Picture pictures[] = {Picture::Gradient, Picture::Noise, Picture::BrightDots, Picture::Letterboxed,
-                                Picture::Waves};
+                                Picture::Waves, Picture::Black, Picture::Dark, Picture::LonePixel};
     for (const Pass &pass : passes) {
         for (Picture picture : pictures) {
             SCOPED_TRACE(testing::Message() << pass.name << " on picture " << static_cast<int>(picture));
