@@ -10,7 +10,7 @@ zorv=$1
 shim=$2
 [ -n "${DISPLAY:-}" ] || { echo "no display: skipped"; exit 77; }
 scale=${ZORV_TIME_SCALE:-1}
-rate=$(( 8 / scale > 1 ? 8 / scale : 1 ))  # show ms per wall ms; slower builds need more frames per scene
+rate=$(( 8 / scale > 3 ? 8 / scale : 3 ))  # show ms per wall ms; slower builds get more frames per scene
 
 out=$(mktemp -d)
 pid=
@@ -58,7 +58,7 @@ pid=
 
 # Without --loop: the show ends by itself with status 0, 184 s of show clock after its start-up (the render
 # size lines come at start-up, just before the loop begins).
-rate=$(( 20 / scale > 1 ? 20 / scale : 1 ))
+rate=$(( 20 / scale > 5 ? 20 / scale : 5 ))
 LD_PRELOAD=$shim ZORV_CLOCK_RATE=$rate "$zorv" --no-fullscreen > >(stamp >"$out/once") 2>"$out/stderr" &
 pid=$!
 for _ in $(seq $(( (120 + 184 / rate) * 10 * scale ))); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
