@@ -142,8 +142,8 @@ TEST(MusicPlayback, MonoAt22050PlaysAtTheRightSpeed)
 {
     CMusic music;
     music.open(kMono22050.c_str());
+    music.play(0);  // may wait for the background decoder to reach a second past the start
     const Uint32 start = SDL_GetTicks();
-    music.play(0);
     SDL_Delay(2000);
     const int position = music.getPosition();
     const int elapsed = static_cast<int>(SDL_GetTicks() - start);
