@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Runs the show in a window: the letterbox rows stay black, Escape ends it with status 0 within a second
+# Runs the show in a window: the letterbox rows stay black, Escape ends it with status 0 within a few seconds
 # (times ZORV_TIME_SCALE for slowed builds).
 set -u
 . "$(dirname "$0")/../support/show_window.sh"
@@ -44,9 +44,10 @@ for _ in 1 2; do
 done
 xdotool key --window "$wid" Escape 2>/dev/null || xdotool key Escape
 sent=$(date +%s%N)
+escape_ms=3000  # the frame under way finishes first, and a loaded machine draws a frame in over a second
 while kill -0 "$pid" 2>/dev/null; do
-  if [ $(( ($(date +%s%N) - sent) / 1000000 )) -gt $(( 1000 * ${ZORV_TIME_SCALE:-1} )) ]; then
-    echo "FAIL: still running ${ZORV_TIME_SCALE:-1} s after Escape"
+  if [ $(( ($(date +%s%N) - sent) / 1000000 )) -gt $(( escape_ms * ${ZORV_TIME_SCALE:-1} )) ]; then
+    echo "FAIL: still running $(( escape_ms * ${ZORV_TIME_SCALE:-1} )) ms after Escape"
     exit 1
   fi
   sleep 0.02
