@@ -156,6 +156,14 @@ COverlayComposite::COverlayComposite(GLuint frameLayer, GLuint greenLayer, GLuin
     }
 }
 
+COverlayComposite::~COverlayComposite()
+{
+    if (packed[0] != 0)
+        glDeleteTextures(2, packed);
+    if (nearest != 0)
+        glDeleteSamplers(1, &nearest);
+}
+
 bool COverlayComposite::draw(bool frameInTrail, const GLfloat fade[4], const Layer layers[kLayers])
 {
     if (!valid() || layers[0].texture == 0)

@@ -20,6 +20,10 @@ public:
     // Builds the programs and packs the four fixed layers' grey and alpha into two textures (needs a GL
     // context); invalid where the context has no GLSL or a layer is not a 1024x512 grey image.
     COverlayComposite(GLuint frameLayer, GLuint greenLayer, GLuint blueLayer, GLuint dirtLayer);
+    // Frees the packed textures and the sampler.
+    ~COverlayComposite();
+    COverlayComposite(const COverlayComposite &) = delete;
+    COverlayComposite &operator=(const COverlayComposite &) = delete;
     bool valid() const { return programs[0].valid() && packed[0] != 0; }
 
     // The frame under the layers: the trail texture (when the last pass copied the frame into it)

@@ -18,6 +18,14 @@ int vertexIndex(int i, int j)
 
 }  // namespace
 
+CTerrainMesh::~CTerrainMesh()
+{
+    if (vertexBuffer != 0)
+        glDeleteBuffers(1, &vertexBuffer);
+    if (indexBuffer != 0)
+        glDeleteBuffers(1, &indexBuffer);
+}
+
 void CTerrainMesh::build(const HeightMapFile::Field &field, float greyRange, float texSpan)
 {
     if (vertexBuffer != 0 || std::atof(reinterpret_cast<const char *>(glGetString(GL_VERSION))) < 1.5)

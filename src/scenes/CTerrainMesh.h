@@ -16,6 +16,8 @@ public:
     static constexpr int kChunks = kChunksPerSide * kChunksPerSide;
 
     CTerrainMesh() = default;
+    // Frees the buffer objects.
+    ~CTerrainMesh();
     CTerrainMesh(const CTerrainMesh &) = delete;
     CTerrainMesh &operator=(const CTerrainMesh &) = delete;
 

@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "engine/CEngine.h"
+#include "engine/CRenderPath.h"
 #include "engine/CVector3.h"
 
 namespace {
@@ -63,6 +64,31 @@ CVector3 unitVector(double theta, double phi)
     return CVector3(static_cast<float>(std::cos(theta) * std::cos(phi)),
                     static_cast<float>(std::sin(theta)),
                     static_cast<float>(std::cos(theta) * std::sin(phi)));
+}
+
+const GLfloat kWhite[4] = {1, 1, 1, 1};
+
+// True where a lit patch-ball quad glowing white shows exactly what the unlit quad shows: white
+// current colour and material alpha, one-sided lighting, no fog, no texture image bound (texturing
+// then does nothing whether enabled or not). Fills emission with the material's own (front and back
+// alike).
+bool quadsLightToWhite(GLfloat emission[4])
+{
+    GLfloat colour[4], diffuse[4], backEmission[4], backDiffuse[4];
+    glGetFloatv(GL_CURRENT_COLOR, colour);
+    glGetMaterialfv(GL_FRONT, GL_DIFFUSE, diffuse);
+    glGetMaterialfv(GL_BACK, GL_DIFFUSE, backDiffuse);
+    glGetMaterialfv(GL_FRONT, GL_EMISSION, emission);
+    glGetMaterialfv(GL_BACK, GL_EMISSION, backEmission);
+    GLint twoSided = 0, bound = 0, width = 0;
+    glGetIntegerv(GL_LIGHT_MODEL_TWO_SIDE, &twoSided);
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &width);
+    for (int k = 0; k < 4; ++k)
+        if (colour[k] != 1.0f || emission[k] != backEmission[k])
+            return false;
+    return diffuse[3] == 1.0f && backDiffuse[3] == 1.0f && !twoSided && !glIsEnabled(GL_FOG) &&
+           !glIsEnabled(GL_COLOR_MATERIAL) && bound == 0 && width == 0;
 }
 
 void vertex(const CVector3 &v) { glVertex3f(v.x, v.y, v.z); }
@@ -138,6 +164,12 @@ void CTube::drawPatchBall(float mx, float my, float mz, double radius, int count
         return;
     }
     const CVector3 origin(0, 0, 0);
+    // The fast path keeps lighting on: the unlit white quads come out of the lighting as white when
+    // the material glows white, and a material change costs the driver no separate draw.
+    GLfloat emission[4] = {0, 0, 0, 1};
+    const bool litQuads = CRenderPath::isFast() && quadsLightToWhite(emission);
+    if (litQuads)
+        glEnable(GL_LIGHTING);
     for (int i = 0; i < n / 2; ++i) {
         const double thetaA = 2 * kPi * (i + kPatchCover) / n - kHalfPi;
         const double thetaB = 2 * kPi * i / n - kHalfPi;
@@ -153,6 +185,8 @@ void CTube::drawPatchBall(float mx, float my, float mz, double radius, int count
             const CVector3 g = m + nG * r;
             const CVector3 h = m + nH * r;
 
+            if (litQuads)
+                glMaterialfv(GL_FRONT_AND_BACK, GL_EMISSION, kWhite);
             beginPrimitive(GL_QUADS);
             normal(nE);
             vertex(e);
@@ -164,8 +198,12 @@ void CTube::drawPatchBall(float mx, float my, float mz, double radius, int count
             vertex(h);
             glEnd();
 
-            glDisable(GL_TEXTURE_2D);
-            glEnable(GL_LIGHTING);
+            if (litQuads) {
+                glMaterialfv(GL_FRONT_AND_BACK, GL_EMISSION, emission);
+            } else {
+                glDisable(GL_TEXTURE_2D);
+                glEnable(GL_LIGHTING);
+            }
             beginPrimitive(GL_TRIANGLES);
             engine->setFaceNormal(m, e, f);
             vertex(origin);
@@ -184,9 +222,15 @@ void CTube::drawPatchBall(float mx, float my, float mz, double radius, int count
             vertex(h);
             vertex(f);
             glEnd();
-            glEnable(GL_TEXTURE_2D);
-            glDisable(GL_LIGHTING);
+            if (!litQuads) {
+                glEnable(GL_TEXTURE_2D);
+                glDisable(GL_LIGHTING);
+            }
         }
+    }
+    if (litQuads) {
+        glEnable(GL_TEXTURE_2D);
+        glDisable(GL_LIGHTING);
     }
 }
 
