@@ -7,6 +7,7 @@
 #include <cstring>
 #include <iterator>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -89,6 +90,15 @@ int capture(RenderMode mode, const std::filesystem::path &dir, const std::vector
     return std::system(command.c_str());
 }
 
+// What a capture printed, for the failure message.
+std::string logOf(const std::filesystem::path &dir)
+{
+    constexpr size_t kTailChars = 2000;  // the progress bar fills the start; the reason comes last
+    std::ifstream in(dir.string() + ".log");
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    return "capture output ends:\n" + text.substr(text.size() > kTailChars ? text.size() - kTailChars : 0);
+}
+
 struct Difference
 {
     double nearShare;  // share of pixels with every channel within kNear
@@ -141,8 +151,8 @@ TEST(RenderPaths, ShowMomentsMatchOnBothPaths)
     const std::filesystem::path reference = root / "reference", fast = root / "fast";
     std::filesystem::create_directories(root);
     const std::vector<Moment> list = moments();
-    ASSERT_EQ(capture(RenderMode::Reference, reference, list), 0) << "see " << reference.string() << ".log";
-    ASSERT_EQ(capture(RenderMode::Fast, fast, list), 0) << "see " << fast.string() << ".log";
+    ASSERT_EQ(capture(RenderMode::Reference, reference, list), 0) << logOf(reference);
+    ASSERT_EQ(capture(RenderMode::Fast, fast, list), 0) << logOf(fast);
 
     CPngLoader loader;
     bool allMatch = true;
