@@ -12,6 +12,7 @@
 #include "demo/CommandLine.h"
 #include "demo/StartupCheck.h"
 #include "engine/CEngine.h"
+#include "engine/CStartupWarmup.h"
 #include "engine/CTextureManager.h"
 #include "scenes/ShowScenes.h"
 
@@ -59,11 +60,13 @@ int main(int argc, char *argv[])
     CTextureManager::preload(kImageFolder);
     CEngine *engine = CEngine::instance();
     engine->initGL(kRenderWidth, kRenderHeight, kRenderOffsetY);
+    CStartupWarmup::start(engine);
     // Lives until the process ends, never freed; static so the show's objects stay reachable to a leak checker.
     static CDemo *const demo = new CDemo();
     engine->music->open(kMusicPath);
     registerShowScenes(demo);
     demo->loadScript(kScriptPath);
+    CStartupWarmup::finish(engine);
 
     bool quit = false;
     engine->music->play(options.startTime);

@@ -9,6 +9,7 @@
 #include "demo/CDemo.h"
 #include "demo/CMusic.h"
 #include "engine/CEngine.h"
+#include "engine/CStartupWarmup.h"
 #include "engine/CTextureManager.h"
 #include "scenes/ShowScenes.h"
 
@@ -47,12 +48,14 @@ COfflineShow::COfflineShow(int fps, const char *scriptPath)
         std::fprintf(stderr, "zorv: drawing straight into the %dx%d window: %s\n", kWindowWidth, kWindowHeight,
                      target.reason());
     engine->initGL(kRenderWidth, kRenderHeight, kRenderOffsetY);
+    CStartupWarmup::start(engine);
     demo = new CDemo();
     engine->music->open(kMusicPath);
     engine->music->followTimeline();
     registerShowScenes(demo);
     if (scriptPath && *scriptPath)
         demo->loadScript(scriptPath);
+    CStartupWarmup::finish(engine);
 }
 
 void COfflineShow::renderAt(int ms)

@@ -64,6 +64,8 @@ public:
     // Post-processing passes over the render area (PostProcess.cpp).
     // Prints the render size and makes the copy and glow work textures (made once, reused after).
     void createRenderTargets();
+    // True once createRenderTargets has made the work textures (and the fast passes' programs).
+    bool hasRenderTargets() const { return copyTexture != 0; }
     // Adds 15 zoomed, fading copies of the render area onto it.
     void radialBlur();
     // Render area := clear colour + frame + 10 x its blurred, cubed glow.

@@ -12,6 +12,7 @@ namespace {
 constexpr int kMaxPreloadThreads = 2;  // the machines we run on have few cores and the main thread is busy too
 
 CImagePreloader *sharedPreloader = nullptr;  // made by preload, lives until the process ends
+std::function<bool()> waitingTask;           // see whileWaiting
 
 }  // namespace
 
@@ -28,6 +29,11 @@ void CTextureManager::preload(const char *folder)
     sharedPreloader = new CImagePreloader(CImagePreloader::pngFiles(folder), threads);
 }
 
+void CTextureManager::whileWaiting(std::function<bool()> task)
+{
+    waitingTask = std::move(task);
+}
+
 GLuint CTextureManager::load(const char *path)
 {
     for (const Entry &entry : entries)
@@ -35,7 +41,7 @@ GLuint CTextureManager::load(const char *path)
             return entry.texture;
 
     // A preloaded image comes decoded; anything else, or a file that failed there, is read here and reported.
-    TextureImage *image = preloader ? preloader->take(path) : nullptr;
+    TextureImage *image = preloader ? preloader->take(path, waitingTask) : nullptr;
     if (!image)
         image = loader->load(path);
     if (!image)
