@@ -27,7 +27,11 @@ void copyGlowSquare()
 
 void CEngine::defineBlackTexture(GLuint name, int w, int h)
 {
-    std::vector<unsigned char> zeros(static_cast<size_t>(w) * h * 3, 0);
+    // One zero buffer for every call: start-up defines a dozen of these, and fresh pages cost time.
+    static std::vector<unsigned char> zeros;
+    const size_t bytes = static_cast<size_t>(w) * h * 3;
+    if (zeros.size() < bytes)
+        zeros.assign(bytes, 0);
     glBindTexture(GL_TEXTURE_2D, name);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
