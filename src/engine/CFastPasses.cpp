@@ -4,16 +4,12 @@
 #include <cstdio>
 
 #include "engine/CEngine.h"
+#include "engine/PassConstants.h"
 
 namespace {
 
-constexpr int kRadialLayers = 15;
-constexpr float kRadialAlphaStart = 0.3f;         // alpha of the first, unzoomed layer
-constexpr float kRadialAlphaStep = 0.013333334f;  // alpha lost per layer
-constexpr float kRadialInsetStep = 0.009f;        // texture-coordinate inset gained per layer
-constexpr float kGlowTapAlpha = 1.0f / 11.0f;     // weight of one blur tap
-constexpr int kGlowTaps = 5;                      // stretched taps after the first
-constexpr float kGlowTapInset = 0.01f;            // texture-coordinate inset per tap
+using namespace PassConstants;
+
 constexpr float kMaxLevel = 255.0f;               // full intensity of an 8-bit channel
 
 // Texture units of the two-texture passes.

@@ -1,4 +1,5 @@
 #include "engine/CEngine.h"
+#include "engine/PassConstants.h"
 
 #include "engine/CFastPasses.h"
 #include "engine/CRenderPath.h"
@@ -8,14 +9,7 @@
 
 namespace {
 
-constexpr int kRadialLayers = 15;
-constexpr float kRadialAlphaStart = 0.3f;    // alpha of the first, unzoomed layer
-constexpr float kRadialAlphaStep = 0.013333334f;  // alpha lost per layer
-constexpr float kRadialInsetStep = 0.009f;   // texture-coordinate inset gained per layer
-constexpr float kGlowTapAlpha = 1.0f / 11.0f;  // weight of one blur tap
-constexpr int kGlowTaps = 5;                 // stretched taps added after the first
-constexpr float kGlowTapInset = 0.01f;       // texture-coordinate inset per tap
-constexpr int kGlowRepeats = 10;             // times the finished glow is added to the frame
+using namespace PassConstants;
 
 // Copies the glow's scratch square at the window's lower-left corner into the bound texture.
 void copyGlowSquare()
