@@ -26,6 +26,15 @@ int16_t toSample(float v)
     return static_cast<int16_t>(std::clamp(scaled, -32768.0f, 32767.0f));
 }
 
+// Writes frames of interleaved float audio as 16-bit stereo: the first channel left, the last right.
+void writeStereo(int16_t *out, const float *in, int64_t frames, int channels)
+{
+    for (int64_t i = 0; i < frames; ++i) {
+        out[2 * i] = toSample(in[i * channels]);
+        out[2 * i + 1] = toSample(in[i * channels + channels - 1]);
+    }
+}
+
 }  // namespace
 
 CDecodedTrack::CDecodedTrack()
@@ -159,11 +168,7 @@ bool CDecodedTrack::decodeAll()
             convert(sourceFrames, false);
         } else {
             const int64_t frames = std::min<int64_t>(done / sizeof(float) / channels, capacity - converted);
-            int16_t *out = samples.get() + converted * kOutputChannels;
-            for (int64_t i = 0; i < frames; ++i) {
-                out[2 * i] = toSample(chunk[i * channels]);
-                out[2 * i + 1] = toSample(chunk[i * channels + channels - 1]);
-            }
+            writeStereo(samples.get() + converted * kOutputChannels, chunk, frames, channels);
             converted += frames;
             publish(converted);
         }
@@ -207,11 +212,7 @@ void CDecodedTrack::convert(int64_t available, bool last)
     while (converted < target) {
         const int64_t count = std::min(target - converted, kSliceFrames);
         resampler->processRange(source.data(), available, channels, converted, converted + count, slice.data());
-        int16_t *out = samples.get() + converted * kOutputChannels;
-        for (int64_t i = 0; i < count; ++i) {
-            out[2 * i] = toSample(slice[i * channels]);
-            out[2 * i + 1] = toSample(slice[i * channels + channels - 1]);
-        }
+        writeStereo(samples.get() + converted * kOutputChannels, slice.data(), count, channels);
         converted += count;
         publish(converted);
     }
