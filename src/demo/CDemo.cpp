@@ -24,6 +24,22 @@ constexpr double kTintAlpha = 0.2;       // peak alpha of the tinted dirt layers
 constexpr double kGreenPeriod = 3000.0;  // ms per radian
 constexpr double kBluePeriod = 5000.0;   // ms per radian
 
+// The five overlay layers as drawn this frame, bottom first: dots, frame, green, blue, dirt; fixed holds
+// the frame, green, blue and dirt textures.
+void overlayLayers(const GLuint fixed[4], GLuint dots, int dotsX, float greenAlpha, float blueAlpha,
+                   COverlayComposite::Layer layers[COverlayComposite::kLayers])
+{
+    const COverlayComposite::Layer table[COverlayComposite::kLayers] = {
+        {dots, {1.0f, 1.0f, 0.0f, kLayerAlpha}, dotsX},
+        {fixed[0], {1.0f, 1.0f, 0.0f, kLayerAlpha}, 0},
+        {fixed[1], {0.5f, 1.0f, 0.5f, greenAlpha}, 0},
+        {fixed[2], {0.5f, 0.5f, 1.0f, blueAlpha}, 0},
+        {fixed[3], {1.0f, 1.0f, 1.0f, 1.0f}, 0},
+    };
+    for (int i = 0; i < COverlayComposite::kLayers; ++i)
+        layers[i] = table[i];
+}
+
 }  // namespace
 
 CDemo::CDemo()
@@ -37,7 +53,10 @@ CDemo::CDemo()
     dotsTextures[0] = textures->load("data/gfx/overlay_dots_1.png");
     dotsTextures[1] = textures->load("data/gfx/overlay_dots_2.png");
     dotsTextures[2] = textures->load("data/gfx/overlay_dots_3.png");
-    composite = new COverlayComposite(overlayTexture, dirtTexture1, dirtTexture2, dirtTexture);
+    COverlayComposite::Layer layers[COverlayComposite::kLayers];
+    const GLuint fixed[4] = {overlayTexture, dirtTexture1, dirtTexture2, dirtTexture};
+    overlayLayers(fixed, dotsTextures[0], 0, 0.0f, 0.0f, layers);
+    composite = new COverlayComposite(layers, dotsTextures, kDotsLayers);
 }
 
 CDemo::~CDemo()
@@ -121,13 +140,9 @@ void CDemo::drawOverlays(bool fastPass, bool drewNode, const float fade[4])
     const float blueAlpha = static_cast<float>(kTintAlpha * std::sin(time / kBluePeriod));
 
     if (fastPass) {
-        const COverlayComposite::Layer layers[COverlayComposite::kLayers] = {
-            {dotsTextures[dotsIndex], {1.0f, 1.0f, 0.0f, kLayerAlpha}, offset + kDotsBaseX},
-            {overlayTexture, {1.0f, 1.0f, 0.0f, kLayerAlpha}, 0},
-            {dirtTexture1, {0.5f, 1.0f, 0.5f, greenAlpha}, 0},
-            {dirtTexture2, {0.5f, 0.5f, 1.0f, blueAlpha}, 0},
-            {dirtTexture, {1.0f, 1.0f, 1.0f, 1.0f}, 0},
-        };
+        COverlayComposite::Layer layers[COverlayComposite::kLayers];
+        const GLuint fixed[4] = {overlayTexture, dirtTexture1, dirtTexture2, dirtTexture};
+        overlayLayers(fixed, dotsTextures[dotsIndex], offset + kDotsBaseX, greenAlpha, blueAlpha, layers);
         if (composite->draw(drewNode, fade, layers))
             return;
         if (fade[3] > 0.0f)

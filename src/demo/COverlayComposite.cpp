@@ -1,5 +1,6 @@
 #include "demo/COverlayComposite.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -10,85 +11,148 @@
 namespace {
 
 constexpr int kVariants = 4;  // bit 0: green layer drawn, bit 1: blue layer drawn
+constexpr int kDotsLayerIndex = 0;
+constexpr int kFrameLayerIndex = 1;
 constexpr int kGreenLayerIndex = 2;
 constexpr int kBlueLayerIndex = 3;
-constexpr int kUnits = 4;         // frame, dots, the packed fixed layers, the packed tinted layers
-constexpr int kSampledUnits = 2;  // frame and dots take the nearest sampler; the packs sample nearest
+constexpr int kDirtLayerIndex = 4;
+constexpr int kUnits = 5;  // trail frame, dots, frame layer, tints, dirt layer
+constexpr double kLevels = 255.0;
 
 const char *const kVertexSource =
     "void main() { gl_Position = ftransform(); }\n";
 
-// Levels are whole numbers 0..255 held in floats. q8 turns a colour into the frame buffer's 8-bit
-// level; a level times an 8-bit alpha rounds as the blend does, to the nearest whole a x b / 255 (no
-// product lies within float error of a half).
+// Levels are whole numbers 0..255 held in floats (or within float error of them). q8 turns a colour
+// into the frame buffer's 8-bit level; a level times an 8-bit alpha rounds as the blend does, to the
+// nearest whole a x b / 255, which never lies within float error of a half, so near-whole levels are
+// as good as whole ones. A baked layer holds its rounded colour terms and its alpha level.
 const char *const kFragmentHead =
     "uniform sampler2D frame;\n"
     "uniform sampler2D dots;\n"
-    "uniform sampler2D frameDirt;\n"
+    "uniform sampler2D frameLayer;\n"
     "uniform sampler2D tints;\n"
-    "uniform vec4 colour[5];\n"
+    "uniform sampler2D dirtLayer;\n"
+    "uniform vec4 tint[2];\n"
     "uniform vec2 origin;\n"
     "uniform float dotsX;\n"
     "uniform float useFrame;\n"
     "uniform vec3 base;\n"
-    "uniform vec4 fade;\n"
+    "uniform vec3 fadeTerm;\n"
+    "uniform float fadeAlpha;\n"
     "const vec2 area = vec2(1024.0, 512.0);\n"
     "const float perLevel = 1.0 / 255.0;\n"
     "vec4 q8(vec4 x) { return floor(clamp(x, 0.0, 1.0) * 255.0 + 0.5); }\n"
-    "vec3 over(vec3 d, vec4 texel, vec4 c, float covered) {\n"
+    "vec3 keep(vec3 d, float a) { return floor(d * (1.0 - a) + 0.5); }\n"
+    "vec3 bakedOver(vec3 d, vec4 terms) { return terms.rgb * 255.0 + keep(d, terms.a); }\n"
+    "vec3 over(vec3 d, vec4 texel, vec4 c) {\n"
     "    vec4 s = q8(texel * c);\n"
-    "    float a = s.a * covered * perLevel;\n"
-    "    return floor(s.rgb * a + 0.5) + floor(d * (1.0 - a) + 0.5);\n"
+    "    float a = s.a * perLevel;\n"
+    "    return floor(s.rgb * a + 0.5) + keep(d, a);\n"
     "}\n"
     "void main() {\n"
     "    vec2 p = gl_FragCoord.xy - origin;\n"
     "    vec2 uv = p / area;\n"
-    "    vec3 d = useFrame > 0.5 ? q8(texture2D(frame, uv)).rgb : base;\n"
-    "    d = floor(fade.rgb * fade.a + 0.5) + floor(d * (1.0 - fade.a) + 0.5);\n"
+    "    vec3 d = useFrame > 0.5 ? texture2D(frame, uv).rgb * 255.0 : base;\n"
+    "    d = fadeTerm + keep(d, fadeAlpha);\n"
     "    float dx = p.x - dotsX;\n"
     "    float covered = step(0.0, dx) * step(dx, area.x - 0.5);\n"
-    "    d = over(d, texture2D(dots, vec2(dx / area.x, uv.y)), colour[0], covered);\n"
-    "    vec4 fixedLayers = texture2D(frameDirt, uv);\n"
-    "    d = over(d, fixedLayers.rrrg, colour[1], 1.0);\n";
-const char *const kTintFetch = "    vec4 tint = texture2D(tints, uv);\n";
-const char *const kGreenLayer = "    d = over(d, tint.rrrg, colour[2], 1.0);\n";
-const char *const kBlueLayer = "    d = over(d, tint.bbba, colour[3], 1.0);\n";
+    "    d = bakedOver(d, texture2D(dots, vec2(dx / area.x, uv.y)) * covered);\n"
+    "    d = bakedOver(d, texture2D(frameLayer, uv));\n";
+const char *const kTintFetch = "    vec4 t = texture2D(tints, uv);\n";
+const char *const kGreenLayer = "    d = over(d, t.rrrg, tint[0]);\n";
+const char *const kBlueLayer = "    d = over(d, t.bbba, tint[1]);\n";
 const char *const kFragmentTail =
-    "    d = over(d, fixedLayers.bbba, colour[4], 1.0);\n"
+    "    d = bakedOver(d, texture2D(dirtLayer, uv));\n"
     "    gl_FragColor = vec4(d / 255.0, 1.0);\n"
     "}\n";
 
-// Grey and alpha of a 1024x512 grey texture into channels (offset, offset + 1) of rgba; false when
-// the texture has another size or colour.
-bool packGreyAlpha(GLuint texture, std::vector<unsigned char> &texels, std::vector<unsigned char> &rgba, int offset)
+// The texels of a 1024x512 texture as a program samples them, grey ones as (L, L, L, A); false for
+// another size.
+bool readSampled(GLuint texture, std::vector<unsigned char> &rgba)
 {
+    if (texture == 0)
+        return false;
     glBindTexture(GL_TEXTURE_2D, texture);
-    GLint width = 0, height = 0;
+    GLint width = 0, height = 0, luminanceBits = 0;
     glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &width);
     glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_HEIGHT, &height);
-    if (texture == 0 || width != kRenderWidth || height != kRenderHeight)
-        return false;
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    GLint luminanceBits = 0;
     glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_LUMINANCE_SIZE, &luminanceBits);
-    if (luminanceBits > 0) {
-        // Read as RGBA a grey texture would give (level, 0, 0, alpha).
-        glGetTexImage(GL_TEXTURE_2D, 0, GL_LUMINANCE_ALPHA, GL_UNSIGNED_BYTE, texels.data());
-        for (size_t p = 0; p < texels.size() / 4; ++p) {
-            rgba[p * 4 + offset] = texels[p * 2];
-            rgba[p * 4 + offset + 1] = texels[p * 2 + 1];
-        }
+    if (width != kRenderWidth || height != kRenderHeight)
+        return false;
+    const size_t texels = static_cast<size_t>(width) * height;
+    rgba.resize(texels * 4);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    if (luminanceBits == 0) {
+        glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
         return true;
     }
-    glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels.data());
-    for (size_t p = 0; p < texels.size() / 4; ++p) {
-        const unsigned char *t = &texels[p * 4];
-        if (t[0] != t[1] || t[1] != t[2])
-            return false;
-        rgba[p * 4 + offset] = t[0];
-        rgba[p * 4 + offset + 1] = t[3];
+    // As RGBA a grey texture would read back as (L, 0, 0, A).
+    std::vector<unsigned char> greyAlpha(texels * 2);
+    glGetTexImage(GL_TEXTURE_2D, 0, GL_LUMINANCE_ALPHA, GL_UNSIGNED_BYTE, greyAlpha.data());
+    for (size_t p = 0; p < texels; ++p) {
+        rgba[p * 4] = rgba[p * 4 + 1] = rgba[p * 4 + 2] = greyAlpha[p * 2];
+        rgba[p * 4 + 3] = greyAlpha[p * 2 + 1];
     }
     return true;
+}
+
+// The 8-bit level of a texel level times a colour, as the program's q8 gives it: exact wherever the
+// product is not within float error of a half level, as for the show's colours 0, 1 and 0.6.
+double colourLevel(unsigned char texel, GLfloat colour)
+{
+    const double x = std::fmin(std::fmax(texel * static_cast<double>(colour) / kLevels, 0.0), 1.0);
+    return std::floor(x * kLevels + 0.5);
+}
+
+// A nearest-sampled 1024x512 RGBA texture of those texels; 0 where there are none.
+GLuint uploadNearest(const std::vector<unsigned char> &rgba)
+{
+    if (rgba.empty())
+        return 0;
+    GLuint texture = 0;
+    glGenTextures(1, &texture);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, kRenderWidth, kRenderHeight, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    return texture;
+}
+
+// A layer of fixed colour over any frame pixel d is terms + round(d x (255 - alpha) / 255): bakes,
+// per texel, the rounded terms round(colour level x alpha / 255) and the alpha level. 0 where the
+// texture cannot be read.
+GLuint bakeLayer(GLuint texture, const GLfloat colour[4])
+{
+    std::vector<unsigned char> rgba;
+    if (!readSampled(texture, rgba))
+        return 0;
+    for (size_t p = 0; p < rgba.size(); p += 4) {
+        const double alpha = colourLevel(rgba[p + 3], colour[3]);
+        for (int c = 0; c < 3; ++c)
+            rgba[p + c] = static_cast<unsigned char>(std::floor(colourLevel(rgba[p + c], colour[c]) * alpha / kLevels + 0.5));
+        rgba[p + 3] = static_cast<unsigned char>(alpha);
+    }
+    return uploadNearest(rgba);
+}
+
+// The grey levels and alphas of two grey textures side by side, (first, alpha, second, alpha); 0 where
+// either is not a grey 1024x512 image.
+GLuint packGreyPair(GLuint first, GLuint second)
+{
+    std::vector<unsigned char> a, b;
+    if (!readSampled(first, a) || !readSampled(second, b))
+        return 0;
+    for (size_t p = 0; p < a.size(); p += 4) {
+        if (a[p] != a[p + 1] || a[p] != a[p + 2] || b[p] != b[p + 1] || b[p] != b[p + 2])
+            return 0;
+        a[p + 1] = a[p + 3];
+        a[p + 2] = b[p];
+        a[p + 3] = b[p + 3];
+    }
+    return uploadNearest(a);
 }
 
 // Float colour to the 8-bit level the frame buffer stores.
@@ -98,12 +162,22 @@ float level(float value)
     return static_cast<float>(static_cast<int>(clamped * 255.0f + 0.5f));
 }
 
+bool sameColour(const GLfloat *a, const GLfloat *b, int channels)
+{
+    for (int c = 0; c < channels; ++c)
+        if (a[c] != b[c])
+            return false;
+    return true;
+}
+
 }  // namespace
 
-COverlayComposite::COverlayComposite(GLuint frameLayer, GLuint greenLayer, GLuint blueLayer, GLuint dirtLayer)
-    : nearest(0), sources{frameLayer, greenLayer, blueLayer, dirtLayer}, packed{0, 0}
+COverlayComposite::COverlayComposite(const Layer layers[kLayers], const GLuint *dotsChoices, int dotsChoiceCount)
+    : nearest(0), baked{}, dotsSources{}, dotsBaked{}, dotsCount(0), frameBaked(0), dirtBaked(0), tints(0)
 {
-    if (!CShaderProgram::supported())
+    for (int i = 0; i < kLayers; ++i)
+        baked[i] = layers[i];
+    if (!CShaderProgram::supported() || dotsChoiceCount < 1 || dotsChoiceCount > kMaxDotsChoices)
         return;
     static const char *const names[kVariants] = {"overlays", "overlays+green", "overlays+blue", "overlays+green+blue"};
     for (int variant = 0; variant < kVariants; ++variant) {
@@ -121,30 +195,25 @@ COverlayComposite::COverlayComposite(GLuint frameLayer, GLuint greenLayer, GLuin
         glUseProgram(program.id());
         glUniform1i(program.uniform("frame"), 0);
         glUniform1i(program.uniform("dots"), 1);
-        glUniform1i(program.uniform("frameDirt"), 2);
+        glUniform1i(program.uniform("frameLayer"), 2);
         glUniform1i(program.uniform("tints"), 3);
+        glUniform1i(program.uniform("dirtLayer"), 4);
         glUseProgram(0);
     }
 
-    // Two reads instead of four: the grey layers' level and alpha side by side, sampled nearest.
-    const size_t texelBytes = static_cast<size_t>(kRenderWidth) * kRenderHeight * 4;
-    std::vector<unsigned char> texels(texelBytes), fixedLayers(texelBytes), tints(texelBytes);
     GLint bound = 0;
     glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
-    const bool grey = packGreyAlpha(frameLayer, texels, fixedLayers, 0) && packGreyAlpha(dirtLayer, texels, fixedLayers, 2) &&
-                      packGreyAlpha(greenLayer, texels, tints, 0) && packGreyAlpha(blueLayer, texels, tints, 2);
-    if (grey) {
-        glGenTextures(2, packed);
-        const std::vector<unsigned char> *pixels[2] = {&fixedLayers, &tints};
-        for (int i = 0; i < 2; ++i) {
-            glBindTexture(GL_TEXTURE_2D, packed[i]);
-            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-            glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, kRenderWidth, kRenderHeight, 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                         pixels[i]->data());
-        }
+    bool complete = true;
+    for (int i = 0; i < dotsChoiceCount; ++i) {
+        dotsSources[i] = dotsChoices[i];
+        dotsBaked[i] = bakeLayer(dotsChoices[i], layers[kDotsLayerIndex].colour);
+        dotsCount = i + 1;
+        complete = complete && dotsBaked[i] != 0;
     }
+    frameBaked = bakeLayer(layers[kFrameLayerIndex].texture, layers[kFrameLayerIndex].colour);
+    dirtBaked = bakeLayer(layers[kDirtLayerIndex].texture, layers[kDirtLayerIndex].colour);
+    if (complete && frameBaked && dirtBaked)
+        tints = packGreyPair(layers[kGreenLayerIndex].texture, layers[kBlueLayerIndex].texture);
     glBindTexture(GL_TEXTURE_2D, bound);
 
     if (std::atof(reinterpret_cast<const char *>(glGetString(GL_VERSION))) >= 3.3) {
@@ -158,19 +227,32 @@ COverlayComposite::COverlayComposite(GLuint frameLayer, GLuint greenLayer, GLuin
 
 COverlayComposite::~COverlayComposite()
 {
-    if (packed[0] != 0)
-        glDeleteTextures(2, packed);
+    const GLuint textures[] = {dotsBaked[0], dotsBaked[1], dotsBaked[2], dotsBaked[3], frameBaked, dirtBaked, tints};
+    for (const GLuint texture : textures)
+        if (texture != 0)
+            glDeleteTextures(1, &texture);
     if (nearest != 0)
         glDeleteSamplers(1, &nearest);
 }
 
+int COverlayComposite::dotsChoice(GLuint texture) const
+{
+    for (int i = 0; i < dotsCount; ++i)
+        if (dotsSources[i] == texture)
+            return i;
+    return -1;
+}
+
 bool COverlayComposite::draw(bool frameInTrail, const GLfloat fade[4], const Layer layers[kLayers])
 {
-    if (!valid() || layers[0].texture == 0)
+    const int dots = layers[kDotsLayerIndex].texture ? dotsChoice(layers[kDotsLayerIndex].texture) : -1;
+    if (!valid() || dots < 0 || !sameColour(layers[kDotsLayerIndex].colour, baked[kDotsLayerIndex].colour, 4))
         return false;  // an untextured layer is drawn in plain colour: the reference does that
-    for (int i = 1; i < kLayers; ++i)
-        if (layers[i].texture != sources[i - 1])
+    for (int i = kFrameLayerIndex; i < kLayers; ++i) {
+        const bool tinted = i == kGreenLayerIndex || i == kBlueLayerIndex;
+        if (layers[i].texture != baked[i].texture || !sameColour(layers[i].colour, baked[i].colour, tinted ? 3 : 4))
             return false;
+    }
     const bool green = layers[kGreenLayerIndex].colour[3] > 0.0f;
     const bool blue = layers[kBlueLayerIndex].colour[3] > 0.0f;
     const CShaderProgram &program = programs[(green ? 1 : 0) | (blue ? 2 : 0)];
@@ -180,26 +262,28 @@ bool COverlayComposite::draw(bool frameInTrail, const GLfloat fade[4], const Lay
     glGetIntegerv(GL_VIEWPORT, viewport);
     GLfloat clear[4] = {0, 0, 0, 0};
     glGetFloatv(GL_COLOR_CLEAR_VALUE, clear);
+    const float fadeAlpha = level(fade[3]) / 255.0f;
 
     glUseProgram(program.id());
     glUniform2f(program.uniform("origin"), static_cast<float>(viewport[0]), static_cast<float>(viewport[1]));
-    glUniform1f(program.uniform("dotsX"), static_cast<float>(layers[0].x));
+    glUniform1f(program.uniform("dotsX"), static_cast<float>(layers[kDotsLayerIndex].x));
     glUniform1f(program.uniform("useFrame"), frameInTrail ? 1.0f : 0.0f);
     glUniform3f(program.uniform("base"), level(clear[0]), level(clear[1]), level(clear[2]));
-    glUniform4f(program.uniform("fade"), level(fade[0]), level(fade[1]), level(fade[2]), level(fade[3]) / 255.0f);
-    for (int i = 0; i < kLayers; ++i) {
-        char name[16];
-        std::snprintf(name, sizeof name, "colour[%d]", i);
-        const GLfloat *c = layers[i].colour;
-        glUniform4f(program.uniform(name), c[0], c[1], c[2], c[3] < 0.0f ? 0.0f : c[3]);
+    glUniform3f(program.uniform("fadeTerm"), std::floor(level(fade[0]) * fadeAlpha + 0.5f),
+                std::floor(level(fade[1]) * fadeAlpha + 0.5f), std::floor(level(fade[2]) * fadeAlpha + 0.5f));
+    glUniform1f(program.uniform("fadeAlpha"), fadeAlpha);
+    for (int i = 0; i < 2; ++i) {
+        const GLfloat *c = layers[kGreenLayerIndex + i].colour;
+        const GLint location = program.uniform(i == 0 ? "tint[0]" : "tint[1]");
+        glUniform4f(location, c[0], c[1], c[2], c[3] < 0.0f ? 0.0f : c[3]);
     }
-    const GLuint units[kUnits] = {engine->getTrailTexture(), layers[0].texture, packed[0], packed[1]};
+    const GLuint units[kUnits] = {engine->getTrailTexture(), dotsBaked[dots], frameBaked, tints, dirtBaked};
     for (int unit = kUnits - 1; unit >= 0; --unit) {
         glActiveTexture(GL_TEXTURE0 + unit);
         glBindTexture(GL_TEXTURE_2D, units[unit]);
     }
-    for (int unit = 0; unit < kSampledUnits && nearest; ++unit)
-        glBindSampler(unit, nearest);
+    if (nearest)
+        glBindSampler(0, nearest);
 
     glDisable(GL_BLEND);
     engine->beginOverlay(0, 0);
@@ -208,8 +292,8 @@ bool COverlayComposite::draw(bool frameInTrail, const GLfloat fade[4], const Lay
     glUseProgram(0);
 
     // Back to what the reference layers leave: one unit in use, holding the last layer's texture.
-    for (int unit = 0; unit < kSampledUnits && nearest; ++unit)
-        glBindSampler(unit, 0);
+    if (nearest)
+        glBindSampler(0, 0);
     for (int unit = kUnits - 1; unit > 0; --unit) {
         glActiveTexture(GL_TEXTURE0 + unit);
         glBindTexture(GL_TEXTURE_2D, 0);

@@ -103,23 +103,32 @@ TEST_F(FramePaths, ShowLayersGoIntoOnePassAndOtherTexturesFallBack)
     const GLuint blue = textures->load("data/gfx/dirt_2.png"), dirt = textures->load("data/gfx/dirt.png");
     const GLuint dots = textures->load("data/gfx/overlay_dots_1.png");
     ASSERT_TRUE(frame && green && blue && dirt && dots) << "overlay images not built";
-    COverlayComposite composite(frame, green, blue, dirt);
+    COverlayComposite::Layer layers[COverlayComposite::kLayers] = {
+        {dots, {1, 1, 0, 0.6f}, -100}, {frame, {1, 1, 0, 0.6f}, 0}, {green, {0.5f, 1, 0.5f, 0.1f}, 0},
+        {blue, {0.5f, 0.5f, 1, 0.1f}, 0}, {dirt, {1, 1, 1, 1}, 0}};
+    COverlayComposite composite(layers, &dots, 1);
     if (!CShaderProgram::supported())
         GTEST_SKIP() << "no GLSL: the reference layers draw";
     EXPECT_TRUE(composite.valid());
     const GLfloat fade[4] = {0, 0, 0, 0};
-    COverlayComposite::Layer layers[COverlayComposite::kLayers] = {
-        {dots, {1, 1, 0, 0.6f}, -100}, {frame, {1, 1, 0, 0.6f}, 0}, {green, {0.5f, 1, 0.5f, 0.1f}, 0},
-        {blue, {0.5f, 0.5f, 1, 0.1f}, 0}, {dirt, {1, 1, 1, 1}, 0}};
     EXPECT_TRUE(composite.draw(false, fade, layers));
-    layers[4].texture = dots;  // not the packed dirt layer
+    layers[2].colour[3] = -0.2f;  // the tinted layers' alpha is free
+    layers[0].x = 300;            // and so is the dots layer's place
+    EXPECT_TRUE(composite.draw(false, fade, layers));
+    layers[1].colour[3] = 0.5f;   // a fixed layer in another colour than it was baked in
+    EXPECT_FALSE(composite.draw(false, fade, layers));
+    layers[1].colour[3] = 0.6f;
+    layers[4].texture = dots;     // not the baked dirt layer
     EXPECT_FALSE(composite.draw(false, fade, layers));
     layers[4].texture = dirt;
-    layers[0].texture = 0;     // an untextured layer
+    layers[0].texture = frame;    // not one of the dots choices
     EXPECT_FALSE(composite.draw(false, fade, layers));
-    // A picture that is not grey cannot be packed.
-    const GLuint coloured = textures->load("data/gfx/plenk.png");
-    EXPECT_FALSE(COverlayComposite(coloured, green, blue, dirt).valid());
+    layers[0].texture = 0;        // an untextured layer
+    EXPECT_FALSE(composite.draw(false, fade, layers));
+    // A tinted layer that is not grey cannot be packed.
+    layers[0].texture = dots;
+    layers[2].texture = textures->load("data/gfx/plenk.png");
+    EXPECT_FALSE(COverlayComposite(layers, &dots, 1).valid());
 }
 
 }  // namespace
