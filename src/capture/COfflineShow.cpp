@@ -18,6 +18,9 @@ namespace {
 constexpr const char *kMusicPath = "data/music/nylat.mp3";
 constexpr const char *kImageFolder = "data/gfx";
 constexpr int kRowBytes = kRenderWidth * 3;  // bytes per RGB row of the render area
+// ms of wall time between a video capture's preview pictures: showing every frame costs a blit and a
+// buffer swap per frame, about a tenth of a fast frame on a software renderer.
+constexpr int kPreviewIntervalMs = 250;
 
 // The engine, its image cache fed by worker threads that decode the show's images while the scenes are built.
 CEngine *startEngine()
@@ -102,6 +105,17 @@ void COfflineShow::present()
 {
     target.present(kWindowWidth, kWindowHeight);
     SDL_PumpEvents();
+}
+
+void COfflineShow::preview(bool last)
+{
+    const std::chrono::steady_clock::time_point now = std::chrono::steady_clock::now();
+    if (last || now - lastPreview >= std::chrono::milliseconds(kPreviewIntervalMs)) {
+        present();
+        lastPreview = now;
+    } else {
+        SDL_PumpEvents();
+    }
 }
 
 void COfflineShow::seekTimeline(int ms)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <csignal>
 #include <vector>
 
@@ -31,6 +32,9 @@ public:
     void readRenderArea(unsigned char *rgb);
     // Shows the finished frame (buffer swap) and lets the window system's events pass.
     void present();
+    // A video's preview: present() when kPreviewIntervalMs of wall time have passed since the last one
+    // (or last is set), else only lets the events pass; the video itself never depends on it.
+    void preview(bool last);
     // Moves timeline and engine clock to ms without drawing; later frames continue from there.
     void seekTimeline(int ms);
 
@@ -53,4 +57,5 @@ private:
     CEngine *engine;
     CDemo *demo;                         // lives until the process ends, as in a live run
     std::vector<unsigned char> bottomUp; // one render area as GL reads it, bottom row first
+    std::chrono::steady_clock::time_point lastPreview;
 };

@@ -112,7 +112,7 @@ int captureVideo(const CommandLine &options, int lengthMs)
         show->readRenderArea(rgb.data());
         if (!encoder.writeFrame(rgb.data()))
             break;
-        show->present();
+        show->preview(k == frames - 1);
     }
     progress.finish();
     if (interrupted) {

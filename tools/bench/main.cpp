@@ -166,7 +166,7 @@ double captureSeconds(COfflineShow &show, const std::vector<int> &moments, int f
             show.renderAt(moments[m] + COfflineShow::frameTime(k, kFps));
             show.readRenderArea(rgb.data());
             written = encoder.writeFrame(rgb.data());
-            show.present();
+            show.preview(m + 1 == moments.size() && k == frames);
         }
     }
     written = written && encoder.finish();
