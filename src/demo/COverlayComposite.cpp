@@ -129,11 +129,19 @@ GLuint bakeLayer(GLuint texture, const GLfloat colour[4])
     std::vector<unsigned char> rgba;
     if (!readSampled(texture, rgba))
         return 0;
+    unsigned char levels[4][256];  // texel level x colour channel, per channel
+    for (int c = 0; c < 4; ++c)
+        for (int texel = 0; texel < 256; ++texel)
+            levels[c][texel] = static_cast<unsigned char>(colourLevel(static_cast<unsigned char>(texel), colour[c]));
+    std::vector<unsigned char> terms(256 * 256);  // round(level x alpha / 255), indexed by alpha x 256 + level
+    for (int alpha = 0; alpha < 256; ++alpha)
+        for (int value = 0; value < 256; ++value)
+            terms[alpha * 256 + value] = static_cast<unsigned char>(std::floor(value * alpha / kLevels + 0.5));
     for (size_t p = 0; p < rgba.size(); p += 4) {
-        const double alpha = colourLevel(rgba[p + 3], colour[3]);
+        const unsigned char alpha = levels[3][rgba[p + 3]];
         for (int c = 0; c < 3; ++c)
-            rgba[p + c] = static_cast<unsigned char>(std::floor(colourLevel(rgba[p + c], colour[c]) * alpha / kLevels + 0.5));
-        rgba[p + 3] = static_cast<unsigned char>(alpha);
+            rgba[p + c] = terms[alpha * 256 + levels[c][rgba[p + c]]];
+        rgba[p + 3] = alpha;
     }
     return uploadNearest(rgba);
 }
