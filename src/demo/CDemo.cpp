@@ -23,6 +23,7 @@ constexpr float kLayerAlpha = 0.6f;      // dot and frame layers
 constexpr double kTintAlpha = 0.2;       // peak alpha of the tinted dirt layers
 constexpr double kGreenPeriod = 3000.0;  // ms per radian
 constexpr double kBluePeriod = 5000.0;   // ms per radian
+constexpr int kWholeLevel = 255;         // 8-bit level that multiplies a picture by one
 
 // The five overlay layers as drawn this frame, bottom first: dots, frame, green, blue, dirt; fixed holds
 // the frame, green, blue and dirt textures.
@@ -113,8 +114,14 @@ void CDemo::frame(int deltaMs)
     const bool fastOverlays = fast && composite->valid();
     float fade[4] = {0.0f, 0.0f, 0.0f, 0.0f};
     bool drewNode = false;
+    CEffectNode *lastNode = nullptr;
+    for (CTrack *track : tracks)
+        if (CEffectNode *node = track->activeNodeAt(time))
+            lastNode = node;
     for (CTrack *track : tracks) {
         if (CEffectNode *node = track->activeNodeAt(time)) {
+            // The overlay pass reads the last node's frame anyway: it applies a black-trail mix as it reads.
+            CTrailMix::deferBlackMix(fastOverlays && node == lastNode);
             if (fastOverlays)
                 node->drawDeferringFade(time, fade);
             else
@@ -122,6 +129,7 @@ void CDemo::frame(int deltaMs)
             drewNode = true;
         }
     }
+    CTrailMix::deferBlackMix(false);
 
     drawOverlays(fastOverlays, drewNode, fade);
 }
@@ -143,8 +151,12 @@ void CDemo::drawOverlays(bool fastPass, bool drewNode, const float fade[4])
         COverlayComposite::Layer layers[COverlayComposite::kLayers];
         const GLuint fixed[4] = {overlayTexture, dirtTexture1, dirtTexture2, dirtTexture};
         overlayLayers(fixed, dotsTextures[dotsIndex], offset + kDotsBaseX, greenAlpha, blueAlpha, layers);
-        if (composite->draw(drewNode, fade, layers))
+        const int frameLevel = CTrailMix::pending() ? CTrailMix::pendingLevel() : kWholeLevel;
+        if (composite->draw(drewNode, frameLevel, fade, layers)) {
+            CTrailMix::takePending();
             return;
+        }
+        CTrailMix::finishPending();
         if (fade[3] > 0.0f)
             CEffectNode::drawFadeQuad(fade, fade[3]);
     }

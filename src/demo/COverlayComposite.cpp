@@ -22,10 +22,11 @@ constexpr double kLevels = 255.0;
 const char *const kVertexSource =
     "void main() { gl_Position = ftransform(); }\n";
 
-// Levels are whole numbers 0..255 held in floats (or within float error of them). q8 turns a colour
-// into the frame buffer's 8-bit level; a level times an 8-bit alpha rounds as the blend does, to the
-// nearest whole a x b / 255, which never lies within float error of a half, so near-whole levels are
-// as good as whole ones. A baked layer holds its rounded colour terms and its alpha level.
+// Levels are whole numbers 0..255 held in floats (or within float error of them). mul8 multiplies two
+// levels as a blend does ((ab + (ab >> 8) + 128) >> 8): a mix the last pass left to this one. q8
+// turns a colour into the frame buffer's 8-bit level; a level times an 8-bit alpha rounds as the blend
+// does, to the nearest whole a x b / 255, which never lies within float error of a half, so near-whole
+// levels are as good as whole ones. A baked layer holds its rounded colour terms and its alpha level.
 const char *const kFragmentHead =
     "uniform sampler2D frame;\n"
     "uniform sampler2D dots;\n"
@@ -36,6 +37,7 @@ const char *const kFragmentHead =
     "uniform vec2 origin;\n"
     "uniform float dotsX;\n"
     "uniform float useFrame;\n"
+    "uniform float frameLevel;\n"
     "uniform vec3 base;\n"
     "uniform vec3 fadeTerm;\n"
     "uniform float fadeAlpha;\n"
@@ -43,6 +45,7 @@ const char *const kFragmentHead =
     "const float perLevel = 1.0 / 255.0;\n"
     "vec4 q8(vec4 x) { return floor(clamp(x, 0.0, 1.0) * 255.0 + 0.5); }\n"
     "vec3 keep(vec3 d, float a) { return floor(d * (1.0 - a) + 0.5); }\n"
+    "vec3 mul8(vec3 a, float b) { vec3 ab = a * b; return floor((ab + floor(ab / 256.0) + 128.0) / 256.0); }\n"
     "vec3 bakedOver(vec3 d, vec4 terms) { return terms.rgb * 255.0 + keep(d, terms.a); }\n"
     "vec3 over(vec3 d, vec4 texel, vec4 c) {\n"
     "    vec4 s = q8(texel * c);\n"
@@ -52,7 +55,7 @@ const char *const kFragmentHead =
     "void main() {\n"
     "    vec2 p = gl_FragCoord.xy - origin;\n"
     "    vec2 uv = p / area;\n"
-    "    vec3 d = useFrame > 0.5 ? texture2D(frame, uv).rgb * 255.0 : base;\n"
+    "    vec3 d = useFrame > 0.5 ? mul8(floor(texture2D(frame, uv).rgb * 255.0 + 0.5), frameLevel) : base;\n"
     "    d = fadeTerm + keep(d, fadeAlpha);\n"
     "    float dx = p.x - dotsX;\n"
     "    float covered = step(0.0, dx) * step(dx, area.x - 0.5);\n"
@@ -251,7 +254,7 @@ int COverlayComposite::dotsChoice(GLuint texture) const
     return -1;
 }
 
-bool COverlayComposite::draw(bool frameInTrail, const GLfloat fade[4], const Layer layers[kLayers])
+bool COverlayComposite::draw(bool frameInTrail, int frameLevel, const GLfloat fade[4], const Layer layers[kLayers])
 {
     const int dots = layers[kDotsLayerIndex].texture ? dotsChoice(layers[kDotsLayerIndex].texture) : -1;
     if (!valid() || dots < 0 || !sameColour(layers[kDotsLayerIndex].colour, baked[kDotsLayerIndex].colour, 4))
@@ -276,6 +279,7 @@ bool COverlayComposite::draw(bool frameInTrail, const GLfloat fade[4], const Lay
     glUniform2f(program.uniform("origin"), static_cast<float>(viewport[0]), static_cast<float>(viewport[1]));
     glUniform1f(program.uniform("dotsX"), static_cast<float>(layers[kDotsLayerIndex].x));
     glUniform1f(program.uniform("useFrame"), frameInTrail ? 1.0f : 0.0f);
+    glUniform1f(program.uniform("frameLevel"), static_cast<float>(frameLevel));
     glUniform3f(program.uniform("base"), level(clear[0]), level(clear[1]), level(clear[2]));
     glUniform3f(program.uniform("fadeTerm"), std::floor(level(fade[0]) * fadeAlpha + 0.5f),
                 std::floor(level(fade[1]) * fadeAlpha + 0.5f), std::floor(level(fade[2]) * fadeAlpha + 0.5f));

@@ -28,11 +28,12 @@ public:
     COverlayComposite &operator=(const COverlayComposite &) = delete;
     bool valid() const { return programs[0].valid() && tints != 0; }
 
-    // The frame under the layers: the trail texture (when the last pass copied the frame into it)
-    // or the plain clear colour; then the fade (rgb, alpha; alpha 0 for none) and the layers in order.
+    // The frame under the layers: the trail texture (when the last pass copied the frame into it) times
+    // frameLevel / 255 as a blend multiplies it, or the plain clear colour; then the fade (rgb, alpha;
+    // alpha 0 for none) and the layers in order.
     // Leaves the GL state the reference layers leave behind. False, having drawn nothing, where a layer
     // has no texture (the reference then draws plain colour) or is not drawn as it was baked.
-    bool draw(bool frameInTrail, const GLfloat fade[4], const Layer layers[kLayers]);
+    bool draw(bool frameInTrail, int frameLevel, const GLfloat fade[4], const Layer layers[kLayers]);
 
 private:
     // Index into dotsBaked of a dots texture, or -1.

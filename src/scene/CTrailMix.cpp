@@ -3,12 +3,15 @@
 #include <GL/gl.h>
 
 #include "engine/CEngine.h"
+#include "engine/CFastPasses.h"
 
 namespace {
 
 constexpr float kTrailAlpha = 0.9f;  // strength at which trail and scene are added
 
 bool trailBlack = false;  // the trail texture's pixels are stale and stand for black
+bool deferring = false;   // a black-trail mix is left to the overlay pass
+bool mixPending = false;  // the trail texture holds the frame before its black-trail mix
 
 bool clearColourIsBlack()
 {
@@ -21,6 +24,7 @@ bool clearColourIsBlack()
 
 void CTrailMix::markBlack()
 {
+    mixPending = false;
     trailBlack = clearColourIsBlack();
     if (!trailBlack) {
         // Not black: the trail needs the cleared frame's real pixels.
@@ -42,6 +46,7 @@ bool CTrailMix::isBlack()
 
 bool CTrailMix::mix()
 {
+    mixPending = false;
     if (!clearColourIsBlack())
         return false;
     CEngine *engine = CEngine::instance();
@@ -56,8 +61,10 @@ bool CTrailMix::mix()
         glEnable(GL_BLEND);
         glBlendFunc(GL_ZERO, GL_SRC_ALPHA);
         engine->beginOverlay(0, 0);
-        engine->drawScreenQuad(0.0f, 0.0f, kRenderWidth, kRenderHeight, 0, 0);
+        if (!deferring)
+            engine->drawScreenQuad(0.0f, 0.0f, kRenderWidth, kRenderHeight, 0, 0);
         engine->endOverlay();
+        mixPending = deferring;
         glEnable(GL_TEXTURE_GEN_S);
         glEnable(GL_TEXTURE_GEN_T);
         glDisable(GL_BLEND);
@@ -80,4 +87,35 @@ bool CTrailMix::mix()
     CEngine::copyRenderArea();
     trailBlack = false;
     return true;
+}
+
+void CTrailMix::deferBlackMix(bool on)
+{
+    deferring = on;
+}
+
+bool CTrailMix::pending()
+{
+    return mixPending;
+}
+
+int CTrailMix::pendingLevel()
+{
+    return CFastPasses::blendLevel(kTrailAlpha);
+}
+
+void CTrailMix::finishPending()
+{
+    if (!mixPending)
+        return;
+    const bool wasDeferring = deferring;
+    deferring = false;
+    trailBlack = true;  // the frame still holds the scene alone, as when the mix was left
+    mix();
+    deferring = wasDeferring;
+}
+
+void CTrailMix::takePending()
+{
+    mixPending = false;
 }

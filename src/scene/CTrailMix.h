@@ -15,4 +15,16 @@ public:
     // trail := frame, as the reference pass leaves them. False, having drawn nothing, where the clear
     // colour is not black (the reference adds it): the caller then draws the reference pass.
     static bool mix();
+
+    // While on, a mix over a black trail draws nothing and copies the frame unmixed into the trail
+    // texture: the overlay pass that reads it next multiplies it by pendingLevel() as it goes.
+    static void deferBlackMix(bool on);
+    // True when the last mix was deferred and nobody has taken it yet.
+    static bool pending();
+    // The 8-bit level a pending mix multiplies the trail texture by (the mix's 0.9).
+    static int pendingLevel();
+    // Draws a pending mix where the overlay pass cannot take it: frame and trail := 0.9 frame.
+    static void finishPending();
+    // The overlay pass took the pending mix into its picture.
+    static void takePending();
 };

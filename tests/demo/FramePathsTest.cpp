@@ -111,20 +111,20 @@ TEST_F(FramePaths, ShowLayersGoIntoOnePassAndOtherTexturesFallBack)
         GTEST_SKIP() << "no GLSL: the reference layers draw";
     EXPECT_TRUE(composite.valid());
     const GLfloat fade[4] = {0, 0, 0, 0};
-    EXPECT_TRUE(composite.draw(false, fade, layers));
+    EXPECT_TRUE(composite.draw(false, 255, fade, layers));
     layers[2].colour[3] = -0.2f;  // the tinted layers' alpha is free
     layers[0].x = 300;            // and so is the dots layer's place
-    EXPECT_TRUE(composite.draw(false, fade, layers));
+    EXPECT_TRUE(composite.draw(false, 255, fade, layers));
     layers[1].colour[3] = 0.5f;   // a fixed layer in another colour than it was baked in
-    EXPECT_FALSE(composite.draw(false, fade, layers));
+    EXPECT_FALSE(composite.draw(false, 255, fade, layers));
     layers[1].colour[3] = 0.6f;
     layers[4].texture = dots;     // not the baked dirt layer
-    EXPECT_FALSE(composite.draw(false, fade, layers));
+    EXPECT_FALSE(composite.draw(false, 255, fade, layers));
     layers[4].texture = dirt;
     layers[0].texture = frame;    // not one of the dots choices
-    EXPECT_FALSE(composite.draw(false, fade, layers));
+    EXPECT_FALSE(composite.draw(false, 255, fade, layers));
     layers[0].texture = 0;        // an untextured layer
-    EXPECT_FALSE(composite.draw(false, fade, layers));
+    EXPECT_FALSE(composite.draw(false, 255, fade, layers));
     // A tinted layer that is not grey cannot be packed.
     layers[0].texture = dots;
     layers[2].texture = textures->load("data/gfx/plenk.png");

@@ -29,8 +29,9 @@ struct MixCase
     float clearRed;      // the clear colour's red; the show only ever clears to black
 };
 
-// One frame pass of scene over the given trail on the chosen path.
-Outcome pass(RenderMode mode, const MixCase &c)
+// One frame pass of scene over the given trail on the chosen path; with defer, a black-trail mix is left
+// pending and then finished as the overlay pass's fallback does (pendingSeen: whether it was pending).
+Outcome pass(RenderMode mode, const MixCase &c, bool defer = false, bool *pendingSeen = nullptr)
 {
     CRenderPath::setMode(mode);
     CEngine *engine = CEngine::instance();
@@ -47,7 +48,16 @@ Outcome pass(RenderMode mode, const MixCase &c)
         CTrailMix::forget();
     }
     PathMatch::PictureScene scene(PathMatch::picture(c.sceneSeed));
+    CTrailMix::deferBlackMix(defer);
     scene.renderFrame();
+    CTrailMix::deferBlackMix(false);
+    if (pendingSeen) {
+        *pendingSeen = CTrailMix::pending();
+        if (*pendingSeen)  // what is left: the scene itself in the trail texture
+            EXPECT_EQ(PathMatch::textureRgb(engine->getTrailTexture(), kRenderWidth, kRenderHeight),
+                      PathMatch::picture(c.sceneSeed));
+    }
+    CTrailMix::finishPending();
     Outcome out;
     out.state = PathMatch::state();
     out.frame = GLContext::readRenderArea();
@@ -105,6 +115,23 @@ TEST_F(TrailMix, SumOfTwoBrightPicturesSaturatesAndDimPixelsRoundAsTheBlend)
         }
         EXPECT_EQ(off, 0) << CRenderPath::name(mode);
     }
+}
+
+TEST_F(TrailMix, ALeftMixOnlyOverABlackTrailAndFinishingItDrawsTheMix)
+{
+    for (const MixCase &c : {MixCase{"black trail", 7, 0, 0.0f}, MixCase{"trail and scene", 11, 23, 0.0f}}) {
+        SCOPED_TRACE(c.name);
+        const Outcome reference = pass(RenderMode::Reference, c);
+        bool pendingSeen = false;
+        const Outcome finished = pass(RenderMode::Fast, c, true, &pendingSeen);
+        EXPECT_EQ(pendingSeen, c.trailSeed == 0);
+        EXPECT_FALSE(CTrailMix::pending());
+        EXPECT_TRUE(PathMatch::acceptable(PathMatch::compare(reference.frame, finished.frame)));
+        EXPECT_TRUE(PathMatch::acceptable(PathMatch::compare(reference.trail, finished.trail)));
+        EXPECT_EQ(reference.state, finished.state) << PathMatch::describe(reference.state) << "\n"
+                                                   << PathMatch::describe(finished.state);
+    }
+    EXPECT_EQ(CTrailMix::pendingLevel(), kTrailLevel);
 }
 
 }  // namespace
