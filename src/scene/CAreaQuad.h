@@ -12,4 +12,19 @@ public:
     static void drawNearest(GLuint texture);
     // Leaves the state the quad would leave without drawing it: for a quad that adds nothing.
     static void skip(GLuint texture);
+
+    // Render-area px, x from the left, y from the bottom row (as GL stores a texture's rows).
+    struct Rect
+    {
+        int x;
+        int y;
+        int width;
+        int height;
+    };
+    // The smallest rectangle that holds every texel of a render-area texture whose colour is not black
+    // (width 0 where none is); the whole area where the texture is not 1024x512.
+    static Rect litArea(GLuint texture);
+    // drawNearest over rect alone, leaving the same state: for an additive quad whose texels outside
+    // rect are black, over a frame whose alpha is already 1 wherever the quad would add to it.
+    static void drawNearest(GLuint texture, const Rect &rect);
 };

@@ -59,6 +59,7 @@ constexpr float kSpriteHalfSize = 20.3f;   // world units
 CClouds::CClouds()
     : particleTexture(0),
       logoTexture(0),
+      logoArea{0, 0, 0, 0},
       textImages(),
       imageIndex(-1),
       camera(),
@@ -69,6 +70,7 @@ CClouds::CClouds()
     CTextureManager *textures = CEngine::instance()->textureManager;
     particleTexture = textures->load("data/gfx/particle2.png");
     logoTexture = textures->load("data/gfx/plenk.png");
+    logoArea = CAreaQuad::litArea(logoTexture);
     for (int i = 0; i < kCloudTextImages; ++i)
         textImages[i] = textures->load(kTextImagePaths[i]);
     camera.set(0, kStartEyeY, kStartEyeZ, 0, 0, 0, 0, 1, 0);
@@ -169,8 +171,9 @@ void CClouds::draw()
         glColor4f(1, 1, 1, 1);
         glBlendFunc(GL_ONE, GL_ONE);
         glEnable(GL_BLEND);
+        // Adding black changes nothing: the frame's alpha is 1 since the clear, and every draw since adds.
         if (CRenderPath::isFast())
-            CAreaQuad::drawNearest(logoTexture);
+            CAreaQuad::drawNearest(logoTexture, logoArea);
         else
             engine->drawTexturedRect(0, 0, kRenderWidth, kRenderHeight, logoTexture);
     }
