@@ -51,7 +51,9 @@ bool CTrailMix::mix()
         return false;
     CEngine *engine = CEngine::instance();
     const GLuint trail = engine->getTrailTexture();
-    glClear(GL_DEPTH_BUFFER_BIT);
+    // A left mix ends the frame's drawing: nothing reads the depth buffer before the next frame clears it.
+    if (!(trailBlack && deferring))
+        glClear(GL_DEPTH_BUFFER_BIT);
     glColor4f(1.0f, 1.0f, 1.0f, kTrailAlpha);
     if (trailBlack) {
         // Black trail adds nothing: scale the frame in place, dst = dst x 0.9 rounded as the blend does.
