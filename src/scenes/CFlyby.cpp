@@ -6,6 +6,7 @@
 #include "demo/CMusic.h"
 #include "engine/CCamera.h"
 #include "engine/CEngine.h"
+#include "engine/CRenderPath.h"
 #include "engine/CTextRenderer.h"
 #include "engine/CTextureManager.h"
 #include "scenes/SineWave.h"
@@ -48,6 +49,30 @@ constexpr double kBallRadius = 5.0;     // world units before the scale
 constexpr int kBallDivisions = 25;
 constexpr int kMinDivisions = 4;
 constexpr double kTileCover = 0.6;      // share of a band's height and a longitude step a tile covers
+
+constexpr double kPi = 3.14159265358979323846;  // the lens maths of GLU, unlike the flight, uses true pi
+constexpr double kDegreesPerHalfTurn = 180.0;
+constexpr float kBallBoundSlack = 1.01f;  // the ball's bounding radius grown against rounding
+constexpr float kBallMarginPx = 4.0f;     // px added around the ball's screen box
+
+// Column-major product a x b of two 4x4 matrices.
+void multiply(const float a[16], const float b[16], float out[16])
+{
+    for (int col = 0; col < 4; ++col)
+        for (int row = 0; row < 4; ++row) {
+            float sum = 0.0f;
+            for (int k = 0; k < 4; ++k)
+                sum += a[k * 4 + row] * b[col * 4 + k];
+            out[col * 4 + row] = sum;
+        }
+}
+
+// Clip coordinates of the point (x, y, z) under the column-major matrix m.
+void transform(const float m[16], float x, float y, float z, float clip[4])
+{
+    for (int row = 0; row < 4; ++row)
+        clip[row] = m[row] * x + m[4 + row] * y + m[8 + row] * z + m[12 + row];
+}
 
 // Unit direction of latitude a and longitude b (radians).
 CVector3 direction(double a, double b)
@@ -111,13 +136,23 @@ void CFlyby::draw()
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glLoadIdentity();
 
-    const CVector3 target = targetAt(t);
     cameraAt(t, cameraTimeOffset, camera);
     camera->apply();
 
     // The cut takes effect from the next frame; this one is already placed.
     onBeat(engine->music->getBeat());
 
+    drawBoardsAndBall(t);
+
+    engine->glow();
+    drawFlash();
+    runFlashes();
+}
+
+void CFlyby::drawBoardsAndBall(int t)
+{
+    CEngine *engine = CEngine::instance();
+    const CVector3 target = targetAt(t);
     engine->setFog(0.0f, 0.0f, 0.0f, kFogDensity);
     engine->setFieldOfView(kBoardFov);
 
@@ -128,11 +163,16 @@ void CFlyby::draw()
     glBindTexture(GL_TEXTURE_2D, iceTexture);
     glEnable(GL_TEXTURE_2D);
 
+    // The fast path draws only the board squares that can change the picture.
+    CClipBox ballBox;
+    const bool cull = CRenderPath::isFast();
+    if (cull)
+        ballBox = ballScreenBox(target);
     glPushMatrix();
     glTranslatef(0.0f, kFloorY, 0.0f);
-    drawBoard(kBoardSquare);
+    drawBoardSquares(kBoardSquare, cull ? &ballBox : nullptr);
     glTranslatef(0.0f, kCeilingRise, 0.0f);
-    drawBoard(kBoardSquare);
+    drawBoardSquares(kBoardSquare, cull ? &ballBox : nullptr);
     glPopMatrix();
 
     // The ball is lit by light 0 with the default grey material; normals are not renormalised.
@@ -149,13 +189,35 @@ void CFlyby::draw()
     glDisable(GL_TEXTURE_2D);
     glDisable(GL_LIGHTING);
     glPopMatrix();
-
-    engine->glow();
-    drawFlash();
-    runFlashes();
 }
 
-void CFlyby::drawBoard(int size)
+CClipBox CFlyby::ballScreenBox(const CVector3 &target)
+{
+    // The ball's projection differs from the boards' in force only in its two scale terms.
+    float modelview[16], projection[16], mvp[16];
+    glGetFloatv(GL_MODELVIEW_MATRIX, modelview);
+    glGetFloatv(GL_PROJECTION_MATRIX, projection);
+    const double toRadians = kPi / kDegreesPerHalfTurn / 2.0;  // and halved: the lens's half angle
+    const float zoom = static_cast<float>(std::tan(kBoardFov * toRadians) / std::tan(kBallFov * toRadians));
+    projection[0] *= zoom;
+    projection[5] *= zoom;
+    multiply(projection, modelview, mvp);
+
+    // Every tile lies within kBallRadius of the ball's centre; the box holds the cube around that sphere.
+    const float radius = static_cast<float>(kBallScale * kBallRadius) * kBallBoundSlack;
+    const CVector3 centre = target * kBallScale;
+    CClipBox box;
+    for (int corner = 0; corner < 8; ++corner) {
+        float clip[4];
+        transform(mvp, centre.x + (corner & 1 ? radius : -radius), centre.y + (corner & 2 ? radius : -radius),
+                  centre.z + (corner & 4 ? radius : -radius), clip);
+        box.add(clip);
+    }
+    box.widen(2.0f * kBallMarginPx / kRenderWidth, 2.0f * kBallMarginPx / kRenderHeight);
+    return box;
+}
+
+void CFlyby::drawBoardSquares(int size, const CClipBox *ball)
 {
     glPushMatrix();
     glEnable(GL_DEPTH_TEST);
@@ -171,10 +233,38 @@ void CFlyby::drawBoard(int size)
         glDisable(GL_TEXTURE_2D);
     const float half = kBoardSquares / 2.0f * size;
     glTranslatef(-half, 0.0f, -half);
+    float mvp[16] = {};
+    if (ball) {
+        float modelview[16], projection[16];
+        glGetFloatv(GL_MODELVIEW_MATRIX, modelview);
+        glGetFloatv(GL_PROJECTION_MATRIX, projection);
+        multiply(projection, modelview, mvp);
+    }
     glBegin(GL_QUADS);
     for (int r = 0; r < kBoardSquares; ++r) {
         for (int k = 0; k < kBoardSquares; ++k) {
             const float shade = (r + k) % 2 == 0 ? 1.0f : 0.0f;
+            if (ball) {
+                float corners[4][4];
+                transform(mvp, static_cast<float>(r * size), 0.0f, static_cast<float>(k * size), corners[0]);
+                transform(mvp, static_cast<float>((r + 1) * size), 0.0f, static_cast<float>(k * size), corners[1]);
+                transform(mvp, static_cast<float>((r + 1) * size), 0.0f, static_cast<float>((k + 1) * size),
+                          corners[2]);
+                transform(mvp, static_cast<float>(r * size), 0.0f, static_cast<float>((k + 1) * size), corners[3]);
+                if (CClipBox::outcode(corners[0]) & CClipBox::outcode(corners[1]) & CClipBox::outcode(corners[2]) &
+                    CClipBox::outcode(corners[3]))
+                    continue;
+                // Black stays black under any ice texture and the black fog, on a frame cleared to black:
+                // such a square shows only through its depth, and only the ball is tested against that
+                // (its alpha is never read: the glow rewrites every pixel of the render area).
+                if (shade == 0.0f) {
+                    CClipBox box;
+                    for (const float *corner : corners)
+                        box.add(corner);
+                    if (!box.mayMeet(*ball))
+                        continue;
+                }
+            }
             glColor4f(shade, shade, shade, kSquareAlpha);
             glNormal3f(0.0f, 1.0f, 0.0f);
             glVertex3i(r * size, 0, k * size);
@@ -184,6 +274,12 @@ void CFlyby::drawBoard(int size)
         }
     }
     glEnd();
+    if (ball) {
+        // The colour and normal of the last square stay current, drawn or left out.
+        const float last = (kBoardSquares - 1 + kBoardSquares - 1) % 2 == 0 ? 1.0f : 0.0f;
+        glColor4f(last, last, last, kSquareAlpha);
+        glNormal3f(0.0f, 1.0f, 0.0f);
+    }
     glPopMatrix();
 }
 

@@ -4,6 +4,7 @@
 
 #include "engine/CVector3.h"
 #include "scene/CScene.h"
+#include "scenes/CClipBox.h"
 
 class CCamera;
 
@@ -34,10 +35,14 @@ public:
     // Sets camera to the flight at local time t (ms); offset (ms) shifts the eye's x term only.
     static void cameraAt(int t, int offset, CCamera *camera);
 
+    // The boards and the lit ball of local time t under the camera in force, without glow or flashes; on
+    // the fast path only the board squares that can change the picture.
+    void drawBoardsAndBall(int t);
+
     // The beat rule: beat 1 of the bar (of 1..4, 0 = none) starts the white flash and cuts the camera.
     void onBeat(int beat);
     // One chessboard of 80 x 80 squares of side size, centred on the current origin in its xz plane.
-    void drawBoard(int size);
+    void drawBoard(int size) { drawBoardSquares(size, nullptr); }
     // A ball of radius |radius| in |count| / 2 bands of |count| + 1 tiles, each tile joined to the
     // centre by a pyramid; a single point when |count| < 4 or radius is 0. Returns what it drew.
     BallCount drawTiledBall(double radius, int count);
@@ -48,6 +53,12 @@ public:
 private:
     CFlyby(const CFlyby &) = delete;
     CFlyby &operator=(const CFlyby &) = delete;
+
+    // drawBoard; with ball (the fast path) it leaves out the squares that cannot change the picture:
+    // those wholly outside the view, and black squares whose screen box misses ball's.
+    void drawBoardSquares(int size, const CClipBox *ball);
+    // Where the ball at target can reach on the screen, under the camera's modelview in force.
+    static CClipBox ballScreenBox(const CVector3 &target);
 
     GLuint iceTexture;     // the boards' reflection map
     CCamera *camera;       // owned

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <memory>
@@ -9,6 +10,7 @@
 #include "demo/CMusic.h"
 #include "engine/CCamera.h"
 #include "engine/CEngine.h"
+#include "engine/CRenderPath.h"
 #include "scenes/CFlyby.h"
 #include "engine/CTextureManager.h"
 #include "support/GLContext.h"
@@ -256,4 +258,65 @@ TEST(CFlyby, DrawsALitPictureInsideTheLetterbox)
         EXPECT_GT(stats.deviation, 10.0) << "flat at " << localMs;
         EXPECT_EQ(stats.letterboxMax, 0) << "letterbox not black at " << localMs;
     }
+}
+
+// The fast path leaves out the board squares that cannot show: through a sweep of the flight, with plain and
+// with iced boards, it hands GL every white square of the reference that reaches into the view and every
+// black one that meets the ball on the screen (only there can black on black show, by hiding the ball).
+TEST(CFlyby, FastBoardsKeepEverySquareThatCanShow)
+{
+    REQUIRE_GL();
+    auto scene = std::make_unique<CFlyby>();
+    struct Count
+    {
+        int white = 0, black = 0, blackOnBall = 0;
+    };
+    for (const int first : {0, 16010}) {
+        SceneFrame::render(scene.get(), first, first);  // from 16010 on the boards are iced
+        for (int t = first; t < first + 4000; t += 200) {
+            Count counts[2];
+            for (const RenderMode mode : {RenderMode::Reference, RenderMode::Fast}) {
+                CRenderPath::setMode(mode);
+                const std::vector<GLFeedback::Primitive> drawn = GLFeedback::primitives(
+                    [&] {
+                        CCamera camera;
+                        CFlyby::cameraAt(t, 11000 * (t / 2000 + 1), &camera);  // a cut on every 2 s bar
+                        camera.apply();
+                        scene->drawBoardsAndBall(t);
+                    },
+                    1.0, GL_3D_COLOR);
+                // The lit ball's vertices have alpha 1, the boards' 0.5.
+                float left = 2, right = -2, bottom = 2, top = -2;
+                for (const GLFeedback::Primitive &p : drawn)
+                    for (const GLFeedback::Vertex &v : p.vertices)
+                        if (v.colour[3] > 0.75f) {
+                            left = std::min(left, v.x), right = std::max(right, v.x);
+                            bottom = std::min(bottom, v.y), top = std::max(top, v.y);
+                        }
+                Count &count = counts[mode == RenderMode::Fast];
+                for (const GLFeedback::Primitive &p : drawn) {
+                    if (p.vertices.empty() || p.vertices[0].colour[3] > 0.75f)
+                        continue;
+                    if (p.vertices[0].colour[0] > 0.5f) {
+                        ++count.white;
+                        continue;
+                    }
+                    ++count.black;
+                    bool meets = false;
+                    for (const GLFeedback::Vertex &v : p.vertices)
+                        meets = meets || (v.x >= left && v.x <= right && v.y >= bottom && v.y <= top);
+                    float x0 = 2, x1 = -2, y0 = 2, y1 = -2;
+                    for (const GLFeedback::Vertex &v : p.vertices)
+                        x0 = std::min(x0, v.x), x1 = std::max(x1, v.x), y0 = std::min(y0, v.y), y1 = std::max(y1, v.y);
+                    count.blackOnBall += x0 <= right && left <= x1 && y0 <= top && bottom <= y1;
+                }
+            }
+            const std::string at = "at " + std::to_string(t) + " ms";
+            EXPECT_GT(counts[0].white, 0) << at;
+            EXPECT_EQ(counts[1].white, counts[0].white) << at;
+            EXPECT_EQ(counts[1].blackOnBall, counts[0].blackOnBall) << at;
+            EXPECT_LT(counts[1].black, counts[0].black) << at << ": black squares away from the ball are left out";
+        }
+    }
+    CRenderPath::setMode(RenderMode::Fast);
 }

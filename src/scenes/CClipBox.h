@@ -1,0 +1,25 @@
+#pragma once
+
+// A conservative screen rectangle, in normalised device coordinates, of points given in clip space.
+// The fast path uses it to tell whether two drawings can share a pixel.
+class CClipBox
+{
+public:
+    // Bit per plane of the view volume the point lies beyond (x > w, x < -w, y, z likewise), with a
+    // margin for rounding: a shape whose corners share a bit lies wholly outside the view.
+    static int outcode(const float clip[4]);
+
+    // Grows the box to hold the point; a point on or behind the eye plane (w not above a small
+    // positive bound) makes the box cover everything.
+    void add(const float clip[4]);
+    // Widens the box by dx and dy (normalised device units) on each side.
+    void widen(float dx, float dy);
+    // False only when the two boxes cannot share a point; an empty box meets nothing.
+    bool mayMeet(const CClipBox &other) const;
+    bool coversEverything() const { return everything; }
+
+private:
+    bool empty = true;
+    bool everything = false;
+    float left = 0.0f, right = 0.0f, bottom = 0.0f, top = 0.0f;
+};
