@@ -1,6 +1,5 @@
 #include "scenes/CTwist.h"
 
-#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -10,6 +9,7 @@
 #include "engine/CRenderPath.h"
 #include "engine/CTextRenderer.h"
 #include "engine/CTextureManager.h"
+#include "scenes/CClipBox.h"
 #include "scenes/CameraSprite.h"
 #include "scenes/SineWave.h"
 
@@ -65,9 +65,6 @@ constexpr double kTitleBottom = 512.0;     // overlay units, the top edge at t =
 constexpr double kTitleRise = 0.08;        // overlay units per ms
 constexpr double kTitleWidth = 202.0;      // overlay units
 constexpr double kTitleHeight = 615.0;     // overlay units
-
-constexpr float kMinW = 1e-3f;     // clip w at or below which a corner cannot be put on the screen
-constexpr float kMinArea = 1e-7f;  // screen area (normalised units) a clockwise triangle must exceed
 
 constexpr float kCreditX = 9.0f;  // text units, right of the figure
 struct Credit
@@ -229,7 +226,7 @@ void CTwist::drawParticles(int t)
     glPopMatrix();
 }
 
-void CTwist::drawFigure(int t, bool hideInward)
+void CTwist::drawFigure(int t, bool fast)
 {
     glTranslatef(0.0f, kFigureShiftY, 0.0f);
     glEnable(GL_TEXTURE_2D);
@@ -238,154 +235,54 @@ void CTwist::drawFigure(int t, bool hideInward)
     glEnable(GL_LINE_SMOOTH);
     glHint(GL_LINE_SMOOTH_HINT, GL_NICEST);
     glPushMatrix();
-    if (!hideInward) {
-        for (int i = 0; i < kRingCount; ++i) {
-            glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
-            glBegin(GL_QUAD_STRIP);
-            for (int a = 0; a <= kFullAngle; a += kAngleStep) {
-                const float s = static_cast<float>(a) / kFullAngle;
-                const CVector3 below = ringPoint(i - 1, a, t);
-                glTexCoord2f(s, static_cast<float>(i - 1) / kRingCount);
-                glVertex3f(below.x, below.y, below.z);
-                const CVector3 here = ringPoint(i, a, t);
-                glTexCoord2f(s, static_cast<float>(i) / kRingCount);
-                glVertex3f(here.x, here.y, here.z);
-            }
-            glEnd();
-        }
-        glPopMatrix();
-        return;
-    }
-    findHiddenQuads(t);
-    // The same quads strip by strip, each run of drawn quads as a strip of its own.
+    if (fast)
+        placeFigure(t);
     for (int i = 0; i < kRingCount; ++i) {
         glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
-        for (int first = 0; first < kSteps;) {
-            if (hiddenQuads[i][first]) {
-                ++first;
-                continue;
-            }
-            int end = first;
-            while (end < kSteps && !hiddenQuads[i][end])
-                ++end;
-            glBegin(GL_QUAD_STRIP);
-            for (int step = first; step <= end; ++step) {
-                const float s = static_cast<float>(step * kAngleStep) / kFullAngle;
-                const CVector3 &below = figurePoints[i][step];
-                glTexCoord2f(s, static_cast<float>(i - 1) / kRingCount);
-                glVertex3f(below.x, below.y, below.z);
-                const CVector3 &here = figurePoints[i + 1][step];
-                glTexCoord2f(s, static_cast<float>(i) / kRingCount);
-                glVertex3f(here.x, here.y, here.z);
-            }
-            glEnd();
-            first = end;
+        if (fast && stripOutside[i])
+            continue;
+        glBegin(GL_QUAD_STRIP);
+        for (int a = 0; a <= kFullAngle; a += kAngleStep) {
+            const float s = static_cast<float>(a) / kFullAngle;
+            const CVector3 below = fast ? figurePoints[i][a / kAngleStep] : ringPoint(i - 1, a, t);
+            glTexCoord2f(s, static_cast<float>(i - 1) / kRingCount);
+            glVertex3f(below.x, below.y, below.z);
+            const CVector3 here = fast ? figurePoints[i + 1][a / kAngleStep] : ringPoint(i, a, t);
+            glTexCoord2f(s, static_cast<float>(i) / kRingCount);
+            glVertex3f(here.x, here.y, here.z);
         }
+        glEnd();
     }
     glPopMatrix();
 }
 
 static_assert(CTwist::kSteps * kAngleStep == kFullAngle, "a strip's quads go once around");
 
-// The figure is a tube around its axis, and the eye lies outside it at a height between its open ends,
-// so a ray that meets it meets a face turned towards the eye first. A face turned away
-// shows only along an edge shared with one turned towards the eye (the outline's pixels go to either),
-// or through the slit at the seam, where the overshooting turn's last quad overlaps the first without
-// sharing an edge. Left out: quads turned away whose eight neighbours are turned away too and whose
-// screen box misses the seam quads' boxes; the end strips and the seam quads are always drawn.
-void CTwist::findHiddenQuads(int t)
+void CTwist::placeFigure(int t)
 {
-    GLfloat modelview[16], projection[16];
+    GLfloat modelview[16], projection[16], mvp[16];
     glGetFloatv(GL_MODELVIEW_MATRIX, modelview);
     glGetFloatv(GL_PROJECTION_MATRIX, projection);
-    for (int k = 0; k <= kRingCount; ++k)
+    for (int col = 0; col < 4; ++col)
+        for (int row = 0; row < 4; ++row) {
+            float sum = 0.0f;
+            for (int k = 0; k < 4; ++k)
+                sum += projection[k * 4 + row] * modelview[col * 4 + k];
+            mvp[col * 4 + row] = sum;
+        }
+    // Per ring, the planes of the view volume that all its corners lie beyond.
+    int ringBeyond[kRingCount + 1];
+    for (int k = 0; k <= kRingCount; ++k) {
+        ringBeyond[k] = ~0;
         for (int step = 0; step <= kSteps; ++step) {
             const CVector3 p = ringPoint(k - 1, step * kAngleStep, t);
             figurePoints[k][step] = p;
-            float eye[4], clip[4];
+            float clip[4];
             for (int row = 0; row < 4; ++row)
-                eye[row] = modelview[row] * p.x + modelview[4 + row] * p.y + modelview[8 + row] * p.z + modelview[12 + row];
-            for (int row = 0; row < 4; ++row)
-                clip[row] = projection[row] * eye[0] + projection[4 + row] * eye[1] + projection[8 + row] * eye[2] +
-                            projection[12 + row] * eye[3];
-            const bool placed = clip[3] > kMinW;
-            placedPoints[k][step] = placed;
-            screenPoints[k][step][0] = placed ? clip[0] / clip[3] : 0.0f;
-            screenPoints[k][step][1] = placed ? clip[1] / clip[3] : 0.0f;
+                clip[row] = mvp[row] * p.x + mvp[4 + row] * p.y + mvp[8 + row] * p.z + mvp[12 + row];
+            ringBeyond[k] &= CClipBox::outcode(clip);
         }
-
-    // Cells of the screen grid (first column, first row, last column, last row) a box of corners covers,
-    // widened by one cell.
-    auto cells = [](const float *const *corners, int count, int range[4]) {
-        float lo[2] = {corners[0][0], corners[0][1]}, hi[2] = {lo[0], lo[1]};
-        for (int c = 1; c < count; ++c)
-            for (int axis = 0; axis < 2; ++axis) {
-                lo[axis] = std::min(lo[axis], corners[c][axis]);
-                hi[axis] = std::max(hi[axis], corners[c][axis]);
-            }
-        const int size[2] = {kCellsX, kCellsY};
-        for (int axis = 0; axis < 2; ++axis) {
-            const float from = (lo[axis] + 1.0f) * 0.5f * size[axis] - 1.0f;
-            const float to = (hi[axis] + 1.0f) * 0.5f * size[axis] + 1.0f;
-            range[axis] = std::max(0, std::min(size[axis] - 1, static_cast<int>(std::floor(from))));
-            range[2 + axis] = std::max(0, std::min(size[axis] - 1, static_cast<int>(std::floor(to))));
-        }
-    };
-
-    bool allPlaced = true;
-    for (int k = 0; k <= kRingCount; ++k)
-        for (int step = 0; step <= kSteps; ++step)
-            allPlaced = allPlaced && placedPoints[k][step];
-    if (!allPlaced) {
-        for (auto &strip : hiddenQuads)
-            for (bool &hidden : strip)
-                hidden = false;
-        return;
     }
-
-    // A quad is turned away when each triangle its corners can form turns clockwise on the screen.
     for (int i = 0; i < kRingCount; ++i)
-        for (int step = 0; step < kSteps; ++step) {
-            // The strip's quad in polygon order: below, here, next here, next below.
-            const float *c[4] = {screenPoints[i][step], screenPoints[i + 1][step], screenPoints[i + 1][step + 1],
-                                 screenPoints[i][step + 1]};
-            bool clockwise = true;
-            for (int skip = 0; skip < 4 && clockwise; ++skip) {
-                const float *u = c[(skip + 1) % 4], *v = c[(skip + 2) % 4], *w = c[(skip + 3) % 4];
-                clockwise = (v[0] - u[0]) * (w[1] - u[1]) - (v[1] - u[1]) * (w[0] - u[0]) < -kMinArea;
-            }
-            facingAway[i][step] = clockwise;
-        }
-
-    for (auto &row : seamCells)
-        for (bool &cell : row)
-            cell = false;
-    for (int i = 0; i < kRingCount; ++i) {
-        const float *seam[8] = {screenPoints[i][0],         screenPoints[i + 1][0],         screenPoints[i][1],
-                                screenPoints[i + 1][1],     screenPoints[i][kSteps - 1],    screenPoints[i + 1][kSteps - 1],
-                                screenPoints[i][kSteps],    screenPoints[i + 1][kSteps]};
-        int range[4];
-        cells(seam, 8, range);
-        for (int y = range[1]; y <= range[3]; ++y)
-            for (int x = range[0]; x <= range[2]; ++x)
-                seamCells[y][x] = true;
-    }
-
-    for (int i = 0; i < kRingCount; ++i)
-        for (int step = 0; step < kSteps; ++step) {
-            bool hidden = i > 0 && i < kRingCount - 1 && step > 0 && step < kSteps - 1;
-            for (int di = -1; di <= 1 && hidden; ++di)
-                for (int ds = -1; ds <= 1 && hidden; ++ds)
-                    hidden = facingAway[i + di][step + ds];
-            if (hidden) {
-                const float *quad[4] = {screenPoints[i][step], screenPoints[i + 1][step], screenPoints[i + 1][step + 1],
-                                        screenPoints[i][step + 1]};
-                int range[4];
-                cells(quad, 4, range);
-                for (int y = range[1]; y <= range[3] && hidden; ++y)
-                    for (int x = range[0]; x <= range[2] && hidden; ++x)
-                        hidden = !seamCells[y][x];
-            }
-            hiddenQuads[i][step] = hidden;
-        }
+        stripOutside[i] = (ringBeyond[i] & ringBeyond[i + 1]) != 0;
 }

@@ -40,9 +40,7 @@ public:
     float getTitlePhase() const { return titlePhase; }
     const CVector3 &getParticle(int i) const { return particles[i]; }
 
-    static constexpr int kSteps = 72;       // quads around a ring strip
-    static constexpr int kCellsX = 128;     // columns of the screen grid that marks the seam, 8 px each
-    static constexpr int kCellsY = 64;      // rows of that grid
+    static constexpr int kSteps = 72;  // quads around a ring strip
 
 private:
     CTwist(const CTwist &) = delete;
@@ -50,11 +48,11 @@ private:
 
     // The additive cyan sprites, turning with the local time.
     void drawParticles(int t);
-    // The 120 ring strips, textured once around and once along; with hideInward (the fast path) it
-    // leaves out the quads that the outward faces hide (see findHiddenQuads).
-    void drawFigure(int t, bool hideInward);
-    // Fills figurePoints and hiddenQuads for local time t under the matrices in force.
-    void findHiddenQuads(int t);
+    // The 120 ring strips, textured once around and once along; fast (the fast path) computes each
+    // corner once and leaves out the strips wholly outside the view.
+    void drawFigure(int t, bool fast);
+    // Fills figurePoints and stripOutside for local time t under the matrices in force.
+    void placeFigure(int t);
 
     GLuint iceTexture;       // texture of the figure and the letters
     GLuint particleTexture;  // sprite of one particle
@@ -63,11 +61,7 @@ private:
     float titlePhase;        // 1 in the title phase, 0 once the flash at 16000 ms has fired
     CVector3 particles[kParticleCount];  // world units, fixed at construction
 
-    // The fast path's figure of the last frame: corners, their screen places and the quads left out.
-    CVector3 figurePoints[kRingCount + 1][kSteps + 1];   // ring k - 1 at angle step a
-    float screenPoints[kRingCount + 1][kSteps + 1][2];  // x / w, y / w
-    bool placedPoints[kRingCount + 1][kSteps + 1];      // w above the bound: on the screen's plane
-    bool facingAway[kRingCount][kSteps];
-    bool seamCells[kCellsY][kCellsX];
-    bool hiddenQuads[kRingCount][kSteps];
+    // The fast path's figure of the last frame.
+    CVector3 figurePoints[kRingCount + 1][kSteps + 1];  // ring k - 1 at angle step a
+    bool stripOutside[kRingCount];                      // strip i lies wholly beyond one plane of the view
 };
