@@ -5,17 +5,41 @@
 #include <algorithm>
 #include <vector>
 
+namespace {
+
+// Binds texture and samples it nearest while in scope; its own filters come back at the end.
+class NearestFilter
+{
+public:
+    explicit NearestFilter(GLuint texture) : texture(texture)
+    {
+        glBindTexture(GL_TEXTURE_2D, texture);
+        glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, &minFilter);
+        glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, &magFilter);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    }
+    ~NearestFilter()
+    {
+        glBindTexture(GL_TEXTURE_2D, texture);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, minFilter);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, magFilter);
+    }
+    NearestFilter(const NearestFilter &) = delete;
+    NearestFilter &operator=(const NearestFilter &) = delete;
+
+private:
+    GLuint texture;
+    GLint minFilter = GL_LINEAR;
+    GLint magFilter = GL_LINEAR;
+};
+
+}  // namespace
+
 void CAreaQuad::drawNearest(GLuint texture)
 {
-    glBindTexture(GL_TEXTURE_2D, texture);
-    GLint minFilter = GL_LINEAR, magFilter = GL_LINEAR;
-    glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, &minFilter);
-    glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, &magFilter);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    const NearestFilter nearest(texture);
     CEngine::instance()->drawTexturedRect(0, 0, kRenderWidth, kRenderHeight, texture);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, minFilter);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, magFilter);
 }
 
 void CAreaQuad::skip(GLuint texture)
@@ -75,12 +99,7 @@ void CAreaQuad::drawNearest(GLuint texture, const Rect &rect)
         return;
     }
     CEngine *engine = CEngine::instance();
-    glBindTexture(GL_TEXTURE_2D, texture);
-    GLint minFilter = GL_LINEAR, magFilter = GL_LINEAR;
-    glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, &minFilter);
-    glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, &magFilter);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    const NearestFilter nearest(texture);
 
     // As drawTexturedRect, over the rectangle's texels only; overlay y runs down from the top row.
     const float width = static_cast<float>(kRenderWidth), height = static_cast<float>(kRenderHeight);
@@ -102,7 +121,4 @@ void CAreaQuad::drawNearest(GLuint texture, const Rect &rect)
     glEnable(GL_TEXTURE_GEN_T);
     glDisable(GL_TEXTURE_2D);
     glDisable(GL_BLEND);
-
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, minFilter);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, magFilter);
 }

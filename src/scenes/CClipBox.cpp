@@ -1,5 +1,7 @@
 #include "scenes/CClipBox.h"
 
+#include <GL/gl.h>
+
 #include <algorithm>
 #include <cmath>
 
@@ -9,6 +11,25 @@ constexpr float kPlaneMargin = 1e-3f;  // clip-space slack, relative to w, again
 constexpr float kMinW = 1e-3f;         // clip w at or below which a point cannot be put on the screen
 
 }  // namespace
+
+void CClipBox::multiply(const float a[16], const float b[16], float out[16])
+{
+    for (int col = 0; col < 4; ++col)
+        for (int row = 0; row < 4; ++row) {
+            float sum = 0.0f;
+            for (int k = 0; k < 4; ++k)
+                sum += a[k * 4 + row] * b[col * 4 + k];
+            out[col * 4 + row] = sum;
+        }
+}
+
+void CClipBox::currentTransform(float out[16])
+{
+    float modelview[16], projection[16];
+    glGetFloatv(GL_MODELVIEW_MATRIX, modelview);
+    glGetFloatv(GL_PROJECTION_MATRIX, projection);
+    multiply(projection, modelview, out);
+}
 
 int CClipBox::outcode(const float clip[4])
 {

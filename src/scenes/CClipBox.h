@@ -8,6 +8,10 @@ public:
     // Bit per plane of the view volume the point lies beyond (x > w, x < -w, y, z likewise), with a
     // margin for rounding: a shape whose corners share a bit lies wholly outside the view.
     static int outcode(const float clip[4]);
+    // Column-major product a x b of two 4x4 matrices, as GL composes them.
+    static void multiply(const float a[16], const float b[16], float out[16]);
+    // The current projection x modelview: object space to clip space.
+    static void currentTransform(float out[16]);
 
     // Grows the box to hold the point; a point on or behind the eye plane (w not above a small
     // positive bound) makes the box cover everything.

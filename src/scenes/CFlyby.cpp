@@ -55,18 +55,6 @@ constexpr double kDegreesPerHalfTurn = 180.0;
 constexpr float kBallBoundSlack = 1.01f;  // the ball's bounding radius grown against rounding
 constexpr float kBallMarginPx = 4.0f;     // px added around the ball's screen box
 
-// Column-major product a x b of two 4x4 matrices.
-void multiply(const float a[16], const float b[16], float out[16])
-{
-    for (int col = 0; col < 4; ++col)
-        for (int row = 0; row < 4; ++row) {
-            float sum = 0.0f;
-            for (int k = 0; k < 4; ++k)
-                sum += a[k * 4 + row] * b[col * 4 + k];
-            out[col * 4 + row] = sum;
-        }
-}
-
 // Clip coordinates of the point (x, y, z) under the column-major matrix m.
 void transform(const float m[16], float x, float y, float z, float clip[4])
 {
@@ -201,7 +189,7 @@ CClipBox CFlyby::ballScreenBox(const CVector3 &target)
     const float zoom = static_cast<float>(std::tan(kBoardFov * toRadians) / std::tan(kBallFov * toRadians));
     projection[0] *= zoom;
     projection[5] *= zoom;
-    multiply(projection, modelview, mvp);
+    CClipBox::multiply(projection, modelview, mvp);
 
     // Every tile lies within kBallRadius of the ball's centre; the box holds the cube around that sphere.
     const float radius = static_cast<float>(kBallScale * kBallRadius) * kBallBoundSlack;
@@ -234,12 +222,8 @@ void CFlyby::drawBoardSquares(int size, const CClipBox *ball)
     const float half = kBoardSquares / 2.0f * size;
     glTranslatef(-half, 0.0f, -half);
     float mvp[16] = {};
-    if (ball) {
-        float modelview[16], projection[16];
-        glGetFloatv(GL_MODELVIEW_MATRIX, modelview);
-        glGetFloatv(GL_PROJECTION_MATRIX, projection);
-        multiply(projection, modelview, mvp);
-    }
+    if (ball)
+        CClipBox::currentTransform(mvp);
     glBegin(GL_QUADS);
     for (int r = 0; r < kBoardSquares; ++r) {
         for (int k = 0; k < kBoardSquares; ++k) {

@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <vector>
 
+#include "scenes/CClipBox.h"
+
 namespace {
 
 constexpr int kSize = HeightMapFile::kSize;
@@ -116,16 +118,8 @@ bool CTerrainMesh::outsideView(const float mvp[16], const float lower[3], const 
 
 void CTerrainMesh::draw()
 {
-    float modelview[16], projection[16], mvp[16];
-    glGetFloatv(GL_MODELVIEW_MATRIX, modelview);
-    glGetFloatv(GL_PROJECTION_MATRIX, projection);
-    for (int col = 0; col < 4; ++col)
-        for (int row = 0; row < 4; ++row) {
-            float sum = 0.0f;
-            for (int k = 0; k < 4; ++k)
-                sum += projection[k * 4 + row] * modelview[col * 4 + k];
-            mvp[col * 4 + row] = sum;
-        }
+    float mvp[16];
+    CClipBox::currentTransform(mvp);
 
     visibleCount = 0;
     for (int c = 0; c < kChunks; ++c) {

@@ -260,16 +260,8 @@ static_assert(CTwist::kSteps * kAngleStep == kFullAngle, "a strip's quads go onc
 
 void CTwist::placeFigure(int t)
 {
-    GLfloat modelview[16], projection[16], mvp[16];
-    glGetFloatv(GL_MODELVIEW_MATRIX, modelview);
-    glGetFloatv(GL_PROJECTION_MATRIX, projection);
-    for (int col = 0; col < 4; ++col)
-        for (int row = 0; row < 4; ++row) {
-            float sum = 0.0f;
-            for (int k = 0; k < 4; ++k)
-                sum += projection[k * 4 + row] * modelview[col * 4 + k];
-            mvp[col * 4 + row] = sum;
-        }
+    GLfloat mvp[16];
+    CClipBox::currentTransform(mvp);
     // Per ring, the planes of the view volume that all its corners lie beyond.
     int ringBeyond[kRingCount + 1];
     for (int k = 0; k <= kRingCount; ++k) {
