@@ -184,7 +184,7 @@ bool sameColour(const GLfloat *a, const GLfloat *b, int channels)
 }  // namespace
 
 COverlayComposite::COverlayComposite(const Layer layers[kLayers], const GLuint *dotsChoices, int dotsChoiceCount)
-    : nearest(0), baked{}, dotsSources{}, dotsBaked{}, dotsCount(0), frameBaked(0), dirtBaked(0), tints(0)
+    : uniforms{}, nearest(0), baked{}, dotsSources{}, dotsBaked{}, dotsCount(0), frameBaked(0), dirtBaked(0), tints(0)
 {
     for (int i = 0; i < kLayers; ++i)
         baked[i] = layers[i];
@@ -209,6 +209,10 @@ COverlayComposite::COverlayComposite(const Layer layers[kLayers], const GLuint *
         glUniform1i(program.uniform("frameLayer"), 2);
         glUniform1i(program.uniform("tints"), 3);
         glUniform1i(program.uniform("dirtLayer"), 4);
+        uniforms[variant] = Uniforms{program.uniform("origin"),     program.uniform("dotsX"),
+                                     program.uniform("useFrame"),   program.uniform("frameLevel"),
+                                     program.uniform("base"),       program.uniform("fadeTerm"),
+                                     program.uniform("fadeAlpha"),  {program.uniform("tint[0]"), program.uniform("tint[1]")}};
         glUseProgram(0);
     }
 
@@ -266,7 +270,9 @@ bool COverlayComposite::draw(bool frameInTrail, int frameLevel, const GLfloat fa
     }
     const bool green = layers[kGreenLayerIndex].colour[3] > 0.0f;
     const bool blue = layers[kBlueLayerIndex].colour[3] > 0.0f;
-    const CShaderProgram &program = programs[(green ? 1 : 0) | (blue ? 2 : 0)];
+    const int variant = (green ? 1 : 0) | (blue ? 2 : 0);
+    const CShaderProgram &program = programs[variant];
+    const Uniforms &u = uniforms[variant];
     CEngine *engine = CEngine::instance();
 
     GLint viewport[4] = {0, 0, 0, 0};
@@ -276,18 +282,17 @@ bool COverlayComposite::draw(bool frameInTrail, int frameLevel, const GLfloat fa
     const float fadeAlpha = level(fade[3]) / 255.0f;
 
     glUseProgram(program.id());
-    glUniform2f(program.uniform("origin"), static_cast<float>(viewport[0]), static_cast<float>(viewport[1]));
-    glUniform1f(program.uniform("dotsX"), static_cast<float>(layers[kDotsLayerIndex].x));
-    glUniform1f(program.uniform("useFrame"), frameInTrail ? 1.0f : 0.0f);
-    glUniform1f(program.uniform("frameLevel"), static_cast<float>(frameLevel));
-    glUniform3f(program.uniform("base"), level(clear[0]), level(clear[1]), level(clear[2]));
-    glUniform3f(program.uniform("fadeTerm"), std::floor(level(fade[0]) * fadeAlpha + 0.5f),
+    glUniform2f(u.origin, static_cast<float>(viewport[0]), static_cast<float>(viewport[1]));
+    glUniform1f(u.dotsX, static_cast<float>(layers[kDotsLayerIndex].x));
+    glUniform1f(u.useFrame, frameInTrail ? 1.0f : 0.0f);
+    glUniform1f(u.frameLevel, static_cast<float>(frameLevel));
+    glUniform3f(u.base, level(clear[0]), level(clear[1]), level(clear[2]));
+    glUniform3f(u.fadeTerm, std::floor(level(fade[0]) * fadeAlpha + 0.5f),
                 std::floor(level(fade[1]) * fadeAlpha + 0.5f), std::floor(level(fade[2]) * fadeAlpha + 0.5f));
-    glUniform1f(program.uniform("fadeAlpha"), fadeAlpha);
+    glUniform1f(u.fadeAlpha, fadeAlpha);
     for (int i = 0; i < 2; ++i) {
         const GLfloat *c = layers[kGreenLayerIndex + i].colour;
-        const GLint location = program.uniform(i == 0 ? "tint[0]" : "tint[1]");
-        glUniform4f(location, c[0], c[1], c[2], c[3] < 0.0f ? 0.0f : c[3]);
+        glUniform4f(u.tint[i], c[0], c[1], c[2], c[3] < 0.0f ? 0.0f : c[3]);
     }
     const GLuint units[kUnits] = {engine->getTrailTexture(), dotsBaked[dots], frameBaked, tints, dirtBaked};
     for (int unit = kUnits - 1; unit >= 0; --unit) {

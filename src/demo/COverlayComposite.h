@@ -41,6 +41,12 @@ private:
 
     // One program per combination of the two tinted layers being visible (their alpha above 0).
     CShaderProgram programs[4];
+    // Each program's per-frame uniforms, looked up once when it is built.
+    struct Uniforms
+    {
+        GLint origin, dotsX, useFrame, frameLevel, base, fadeTerm, fadeAlpha, tint[2];
+    };
+    Uniforms uniforms[4];
     GLuint nearest;                      // sampler object: nearest filtering for the trail's 1:1 reads
     Layer baked[kLayers];                // the layers as baked; the tinted layers' alpha is free
     GLuint dotsSources[kMaxDotsChoices];
