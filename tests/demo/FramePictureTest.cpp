@@ -161,6 +161,17 @@ protected:
             GTEST_SKIP() << "other layers were loaded earlier in this process; run this test alone";
     }
 
+    // Scene a on track "lower" from lowerStartMs for lowerMs, scene b on track "upper" from 0 to 10000 ms.
+    void addTwoTracks(CScene &a, CScene &b, int lowerStartMs, int lowerMs)
+    {
+        demo->addScene("a", &a);
+        demo->addScene("b", &b);
+        demo->addTrack("lower");
+        demo->addTrack("upper");
+        demo->addEffectNode("a", "lower", lowerStartMs, lowerMs);
+        demo->addEffectNode("b", "upper", 0, 10000);
+    }
+
     // One whole frame at timeline time ms.
     void frameAt(int ms)
     {
@@ -231,12 +242,7 @@ TEST_P(TrailMixing, SecondTrackAddsNineTenthsOverEightyOnePercent)
         return;
     const Colour first = {0.6, 0.2, 0.0}, second = {0.1, 0.3, 0.5};
     FlatScene a(first), b(second);
-    demo->addScene("a", &a);
-    demo->addScene("b", &b);
-    demo->addTrack("lower");
-    demo->addTrack("upper");
-    demo->addEffectNode("a", "lower", 0, 10000);
-    demo->addEffectNode("b", "upper", 0, 10000);
+    addTwoTracks(a, b, 0, 10000);
     frameAt(5000);
     const Colour expected = sum(scaled(first, 0.81), scaled(second, 0.9));
     for (const auto &spot : kSpots)
@@ -252,12 +258,7 @@ TEST_P(TrailMixing, FirstTracksFadeQuadIsNotCarriedToTheSecond)
         return;
     const Colour first = {0.6, 0.2, 0.0}, second = {0.1, 0.3, 0.5};
     FlatScene a(first), b(second);
-    demo->addScene("a", &a);
-    demo->addScene("b", &b);
-    demo->addTrack("lower");
-    demo->addTrack("upper");
-    demo->addEffectNode("a", "lower", 5000, 5000);
-    demo->addEffectNode("b", "upper", 0, 10000);
+    addTwoTracks(a, b, 5000, 5000);
     frameAt(5150);
     expectColour(pixelAt(512, 256), sum(scaled(first, 0.81), scaled(second, 0.9)), "both tracks");
 }

@@ -53,9 +53,10 @@ Outcome pass(RenderMode mode, const MixCase &c, bool defer = false, bool *pendin
     CTrailMix::deferBlackMix(false);
     if (pendingSeen) {
         *pendingSeen = CTrailMix::pending();
-        if (*pendingSeen)  // what is left: the scene itself in the trail texture
+        if (*pendingSeen) {  // what is left: the scene itself in the trail texture
             EXPECT_EQ(PathMatch::textureRgb(engine->getTrailTexture(), kRenderWidth, kRenderHeight),
                       PathMatch::picture(c.sceneSeed));
+        }
     }
     CTrailMix::finishPending();
     Outcome out;
