@@ -2,6 +2,7 @@
 # Offline capture: a short video has the right length, frame count and a sound stream; two captures
 # decode to the same frames; a still at a known moment shows the show; failures leave no file behind.
 set -u
+. "$(dirname "$0")/../support/clock.sh"
 zorv=$1
 [ -n "${DISPLAY:-}" ] || { echo "no display: skipped"; exit 77; }
 for tool in ffmpeg ffprobe convert; do
@@ -59,8 +60,8 @@ for _ in $(seq 240); do
 done
 sleep 1  # well into the frames towards 150000 ms
 kill -TERM "$farpid"
-sent=$(date +%s)
-while kill -0 "$farpid" 2>/dev/null && [ $(( $(date +%s) - sent )) -le $(( 5 * ${ZORV_TIME_SCALE:-1} )) ]; do
+sent=$(clock_ms)
+while kill -0 "$farpid" 2>/dev/null && [ $(( $(clock_ms) - sent )) -le $(( 5000 * ${ZORV_TIME_SCALE:-1} )) ]; do
   sleep 0.1
 done
 if kill -0 "$farpid" 2>/dev/null; then

@@ -6,6 +6,7 @@
 # Usage: loop.sh ZORV FAST_CLOCK_LIBRARY
 set -u
 . "$(dirname "$0")/../support/show_window.sh"
+. "$(dirname "$0")/../support/clock.sh"
 zorv=$1
 shim=$2
 [ -n "${DISPLAY:-}" ] || { echo "no display: skipped"; exit 77; }
@@ -17,9 +18,9 @@ pid=
 trap '[ -n "$pid" ] && kill "$pid" 2>/dev/null; rm -rf "$out"' EXIT
 fail=0
 
-# Each line of the show's standard output with the wall time (s) it arrived at.
-stamp() { while IFS= read -r line; do echo "$EPOCHREALTIME $line"; done; }
-# Start times (s) of the runs of "opacity:" lines, a run ending where 3 s of wall time pass without one.
+# Each line of the show's standard output with the time (s, boot clock) it arrived at.
+stamp() { while IFS= read -r line; do echo "$(clock_s) $line"; done; }
+# Start times (s) of the runs of "opacity:" lines, a run ending where 3 s pass without one.
 tunnel_starts() { awk '$2 == "opacity:" { if (!seen || $1 - last > 3) print $1; seen = 1; last = $1 }' "$1"; }
 
 LD_PRELOAD=$shim ZORV_CLOCK_RATE=$rate "$zorv" --no-fullscreen --loop > >(stamp >"$out/looped") 2>"$out/stderr" &
@@ -68,7 +69,7 @@ if kill -0 "$pid" 2>/dev/null; then
 else
   wait "$pid"
   status=$?
-  ended=$EPOCHREALTIME
+  ended=$(clock_s)
   [ "$status" -eq 0 ] || { echo "FAIL: without --loop: exit status $status"; cat "$out/stderr"; fail=1; }
   ran=$(awk -v end="$ended" -v r="$rate" '$2 == "1024" { start = $1 } END { printf "%.0f", (end - start) * r }' "$out/once")
   echo "without --loop the show ended after $ran s of show clock"

@@ -3,6 +3,7 @@
 # dies with it): the run ends within seconds with a non-zero status and leaves no video, finished or not.
 # run.sh is copied beside the built program with a setup step that does nothing, so no build runs here.
 set -u
+. "$(dirname "$0")/../support/clock.sh"
 zorv=$1
 for tool in xvfb-run ffmpeg setsid; do
   command -v "$tool" >/dev/null || { echo "$tool is not installed: skipped"; exit 77; }
@@ -38,9 +39,9 @@ grep -q "frames" "$out/stderr" || { echo "FAIL: the capture never started encodi
   { echo "FAIL: no temporary video while encoding (the test would prove nothing)"; fail=1; }
 kill -INT -- "-$pgid"
 
-sent=$(date +%s)
+sent=$(clock_ms)
 while kill -0 "$pgid" 2>/dev/null; do
-  if [ $(( $(date +%s) - sent )) -gt $(( 20 * ${ZORV_TIME_SCALE:-1} )) ]; then
+  if [ $(( $(clock_ms) - sent )) -gt $(( 20000 * ${ZORV_TIME_SCALE:-1} )) ]; then
     echo "FAIL: run.sh still running 20 s after Ctrl-C"
     exit 1
   fi

@@ -3,6 +3,7 @@
 # (times ZORV_TIME_SCALE for slowed builds).
 set -u
 . "$(dirname "$0")/../support/show_window.sh"
+. "$(dirname "$0")/../support/clock.sh"
 zorv=$1
 [ -n "${DISPLAY:-}" ] || { echo "no display: skipped"; exit 77; }
 
@@ -43,10 +44,10 @@ for _ in 1 2; do
   sleep 0.5
 done
 xdotool key --window "$wid" Escape 2>/dev/null || xdotool key Escape
-sent=$(date +%s%N)
+sent=$(clock_ms)
 escape_ms=3000  # the frame under way finishes first, and a loaded machine draws a frame in over a second
 while kill -0 "$pid" 2>/dev/null; do
-  if [ $(( ($(date +%s%N) - sent) / 1000000 )) -gt $(( escape_ms * ${ZORV_TIME_SCALE:-1} )) ]; then
+  if [ $(( $(clock_ms) - sent )) -gt $(( escape_ms * ${ZORV_TIME_SCALE:-1} )) ]; then
     echo "FAIL: still running $(( escape_ms * ${ZORV_TIME_SCALE:-1} )) ms after Escape"
     exit 1
   fi

@@ -5,6 +5,7 @@
 # Takes a little over three minutes.
 set -u
 . "$(dirname "$0")/../support/show_window.sh"
+. "$(dirname "$0")/../support/clock.sh"
 cd "$(dirname "$0")/../.."
 if [ -z "${DISPLAY:-}" ]; then
   exec xvfb-run -a -s "-screen 0 1024x768x24 -noreset" "$0" "$@"
@@ -22,7 +23,7 @@ pid=$!
 wid=$(find_show_window "$pid" 240)
 [ -n "$wid" ] || { echo "FAIL: no window named zorv"; cat "$out/stderr"; exit 1; }
 # The window appears at start-up; the show's clock starts once the scenes are built, within a few seconds.
-shown=$(date +%s%N)
+shown=$(clock_ms)
 sleep 3
 # Warm-up: walk the timeline through every scene and back, so first-use allocations (the GL driver's
 # compiled state, glyph meshes) are made before memory is watched; random presses follow.
@@ -35,7 +36,7 @@ keys=(space x z)
 next_key=$(( RANDOM % 8 + 2 ))
 presses=0
 while kill -0 "$pid" 2>/dev/null; do
-  elapsed=$(( ($(date +%s%N) - shown) / 1000000000 ))
+  elapsed=$(( ($(clock_ms) - shown) / 1000 ))
   rss=$(awk '/^VmRSS:/ {print $2}' "/proc/$pid/status" 2>/dev/null)
   [ -n "$rss" ] && echo "$elapsed $rss" >>"$out/rss"
   if [ "$elapsed" -ge "$next_key" ]; then
@@ -49,7 +50,7 @@ done
 wait "$pid"
 status=$?
 pid=
-ended=$(( ($(date +%s%N) - shown) / 1000000 ))
+ended=$(( $(clock_ms) - shown ))
 
 fail=0
 [ "$status" -eq 0 ] || { echo "FAIL: exit status $status"; fail=1; }
