@@ -6,6 +6,7 @@
 #include "engine/CVector3.h"
 
 class CFastPasses;
+struct ScreenRect;
 class CTextureManager;
 class CMusic;
 
@@ -68,8 +69,10 @@ public:
     bool hasRenderTargets() const { return copyTexture != 0; }
     // Adds 15 zoomed, fading copies of the render area onto it.
     void radialBlur();
-    // Render area := clear colour + frame + 10 x its blurred, cubed glow.
-    void glow();
+    // Render area := clear colour + frame + 10 x its blurred, cubed glow. lit, where given, holds every
+    // render-area pixel (x from the left, y from the bottom row) of the frame that is not black: the fast
+    // path then draws only where the glow can reach.
+    void glow(const ScreenRect *lit = nullptr);
     // Adds the frame onto itself count times at the given alpha.
     void addFrameRepeated(int count, float alpha);
 

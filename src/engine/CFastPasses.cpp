@@ -1,9 +1,11 @@
 #include "engine/CFastPasses.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
 #include "engine/CEngine.h"
+#include "engine/CGlowReach.h"
 #include "engine/PassConstants.h"
 
 namespace {
@@ -267,14 +269,40 @@ void CFastPasses::endPass(GLuint copyTexture, float alpha)
     glEnable(GL_DEPTH_TEST);
 }
 
+void CFastPasses::scissor(const ScreenRect &area, int originY, const GLint *bound)
+{
+    int x0 = area.x, y0 = originY + area.y, x1 = x0 + area.width, y1 = y0 + area.height;
+    if (bound) {
+        x0 = std::max(x0, bound[0]);
+        y0 = std::max(y0, bound[1]);
+        x1 = std::min(x1, bound[0] + bound[2]);
+        y1 = std::min(y1, bound[1] + bound[3]);
+    }
+    glScissor(x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0));
+}
+
+void CFastPasses::restoreScissor(GLboolean enabled, const GLint box[4])
+{
+    glScissor(box[0], box[1], box[2], box[3]);
+    if (!enabled)
+        glDisable(GL_SCISSOR_TEST);
+}
+
 void CFastPasses::drawWith(const CShaderProgram &program)
 {
     glUseProgram(program.id());
     engine.drawScreenQuad(0.0f, 0.0f, kRenderWidth, kRenderHeight, 0, 0);
 }
 
-void CFastPasses::glow(GLuint copyTexture, GLuint glowTexture)
+void CFastPasses::glow(GLuint copyTexture, GLuint glowTexture, const ScreenRect *lit)
 {
+    // Passes draw only where they can light a pixel; the clears and copies still cover everything.
+    const CGlowReach reach(lit ? *lit : ScreenRect{0, 0, kRenderWidth, kRenderHeight});
+    // A scissor test already in force still bounds every step.
+    const GLboolean scissorWas = glIsEnabled(GL_SCISSOR_TEST);
+    GLint scissorBox[4];
+    glGetIntegerv(GL_SCISSOR_BOX, scissorBox);
+    const GLint *bound = scissorWas ? scissorBox : nullptr;
     beginPass(copyTexture);
 
     // The frame is in copyTexture now: the window may be cleared to black under the scratch square.
@@ -286,26 +314,33 @@ void CFastPasses::glow(GLuint copyTexture, GLuint glowTexture)
 
     // The scratch square at the window's lower-left corner, as in the blended pass.
     glViewport(0, 0, kGlowSize, kGlowSize);
+    glEnable(GL_SCISSOR_TEST);
+    scissor(reach.cube(), 0, bound);
     glBeginQuery(GL_ANY_SAMPLES_PASSED, litQuery);
     drawWith(cubeProgram);
     glEndQuery(GL_ANY_SAMPLES_PASSED);
-    GLuint lit = GL_TRUE;
-    glGetQueryObjectuiv(litQuery, GL_QUERY_RESULT, &lit);
-    const bool glowing = lit != GL_FALSE;  // a dark frame's cube is black, and so is its glow
+    GLuint anyLit = GL_TRUE;
+    glGetQueryObjectuiv(litQuery, GL_QUERY_RESULT, &anyLit);
+    const bool glowing = anyLit != GL_FALSE;  // a dark frame's cube is black, and so is its glow
     if (glowing) {
         glBindTexture(GL_TEXTURE_2D, glowTexture);
         glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 0, 0, kGlowSize, kGlowSize);
         glUseProgram(blurProgram.id());
         glUniform2f(blurAxis, 0.0f, 1.0f);
+        scissor(reach.vertical(), 0, bound);
         engine.drawScreenQuad(0.0f, 0.0f, kRenderWidth, kRenderHeight, 0, 0);
         glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 0, 0, kGlowSize, kGlowSize);
         glUniform2f(blurAxis, 1.0f, 0.0f);
+        scissor(reach.horizontal(), 0, bound);
         engine.drawScreenQuad(0.0f, 0.0f, kRenderWidth, kRenderHeight, 0, 0);
         glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 0, 0, kGlowSize, kGlowSize);
     }
 
     // Clear colour + frame + 10 x glow; the blend adds the cleared colour, saturating like the passes.
+    restoreScissor(scissorWas, scissorBox);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glEnable(GL_SCISSOR_TEST);
+    scissor(reach.sum(), kRenderOffsetY, bound);
     glViewport(0, kRenderOffsetY, kRenderWidth, kRenderHeight);
     const bool blackClear = clear[0] == 0.0f && clear[1] == 0.0f && clear[2] == 0.0f;
     if (!blackClear)
@@ -320,6 +355,7 @@ void CFastPasses::glow(GLuint copyTexture, GLuint glowTexture)
         engine.drawScreenQuad(0.0f, 0.0f, kRenderWidth, kRenderHeight, 0, 0);
         glBindSampler(kFirstUnit, 0);
         endPass(copyTexture, kGlowTapAlpha);
+        restoreScissor(scissorWas, scissorBox);
         return;
     }
     glActiveTexture(GL_TEXTURE0 + kSecondUnit);
@@ -329,11 +365,16 @@ void CFastPasses::glow(GLuint copyTexture, GLuint glowTexture)
     glBindSampler(kSecondUnit, nearestSampler);
     glActiveTexture(GL_TEXTURE0 + kFirstUnit);
     drawWith(sumProgram);
+    if (reach.wrapped().width > 0) {
+        scissor(reach.wrapped(), kRenderOffsetY, bound);
+        engine.drawScreenQuad(0.0f, 0.0f, kRenderWidth, kRenderHeight, 0, 0);
+    }
     glBindSampler(kSecondUnit, 0);
     bindUnit(kSecondUnit, static_cast<GLuint>(secondUnitTexture));
     glActiveTexture(GL_TEXTURE0 + kFirstUnit);
 
     endPass(copyTexture, kGlowTapAlpha);
+    restoreScissor(scissorWas, scissorBox);
 }
 
 void CFastPasses::radialBlur(GLuint copyTexture)

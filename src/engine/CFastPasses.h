@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/CFrameTarget.h"
 #include "engine/CShaderProgram.h"
 
 class CEngine;
@@ -19,7 +20,7 @@ public:
     bool ready() const { return built; }
 
     // Same contracts as CEngine::glow, radialBlur and addFrameRepeated, given the engine's work textures.
-    void glow(GLuint copyTexture, GLuint glowTexture);
+    void glow(GLuint copyTexture, GLuint glowTexture, const ScreenRect *lit);
     void radialBlur(GLuint copyTexture);
     void addFrameRepeated(GLuint copyTexture, int count, float alpha);
 
@@ -33,6 +34,10 @@ private:
     void endPass(GLuint copyTexture, float alpha);
     // Draws the overlay's full-area quad with program bound.
     void drawWith(const CShaderProgram &program);
+    // Scissor box := area, its rows counted from window row originY, within bound (x, y, w, h) where given.
+    static void scissor(const ScreenRect &area, int originY, const GLint *bound);
+    // Puts back the scissor test and box found on entry.
+    static void restoreScissor(GLboolean enabled, const GLint box[4]);
 
     CEngine &engine;
     bool attempted = false;

@@ -3,6 +3,9 @@
 #include <GL/gl.h>
 #include <FTGL/ftgl.h>
 
+#include "engine/CClipBox.h"
+
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
@@ -15,6 +18,7 @@ constexpr unsigned kResolution = 72;    // dpi: one unit per point
 constexpr float kTextDistance = -25.0f; // z of the text plane, world units
 constexpr float kBaselineDrop = 2.0f;   // text sits this far below y
 constexpr float kJitterStep = 0.2f;     // the jitter is 0 or this
+constexpr float kReachSlack = 0.05f;    // font units added around a string's box against rounding
 
 }  // namespace
 
@@ -40,7 +44,7 @@ CTextRenderer::~CTextRenderer()
     delete font;
 }
 
-void CTextRenderer::draw(const char *text, float x, float y)
+void CTextRenderer::draw(const char *text, float x, float y, CClipBox *reach)
 {
     glPushMatrix();
     glEnable(GL_TEXTURE_2D);
@@ -52,8 +56,26 @@ void CTextRenderer::draw(const char *text, float x, float y)
     glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
     const float jitter = static_cast<float>(std::rand() % 2) * kJitterStep;
     glTranslatef(x + jitter, (y + jitter) - kBaselineDrop, 0.0f);
-    if (font)
+    if (font) {
+        if (reach)
+            addReach(text, reach);
         font->Render(text);
+    }
     glEnable(GL_TEXTURE_2D);
     glPopMatrix();
+}
+
+void CTextRenderer::addReach(const char *text, CClipBox *reach) const
+{
+    // The outlines' control boxes hold the letters; the extrusion runs kDepth along z, either way.
+    const FTBBox box = font->BBox(text);
+    const float lower[3] = {static_cast<float>(box.Lower().X()) - kReachSlack,
+                            static_cast<float>(box.Lower().Y()) - kReachSlack,
+                            std::min(static_cast<float>(box.Lower().Z()), 0.0f) - kDepth - kReachSlack};
+    const float upper[3] = {static_cast<float>(box.Upper().X()) + kReachSlack,
+                            static_cast<float>(box.Upper().Y()) + kReachSlack,
+                            std::max(static_cast<float>(box.Upper().Z()), 0.0f) + kDepth + kReachSlack};
+    float transform[16];
+    CClipBox::currentTransform(transform);
+    reach->addBox(transform, lower, upper);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+class CClipBox;
 class FTFont;
 
 // Draws strings as extruded, lit 3D letters from the show's font.
@@ -10,8 +11,9 @@ public:
     CTextRenderer();
     ~CTextRenderer();
 
-    // Draws text from (x + j, y + j - 2, -25) of the current modelview, j being 0 or 0.2 at random.
-    void draw(const char *text, float x, float y);
+    // Draws text from (x + j, y + j - 2, -25) of the current modelview, j being 0 or 0.2 at random; grows
+    // reach, where given, to hold every pixel the letters may cover.
+    void draw(const char *text, float x, float y, CClipBox *reach = nullptr);
 
     // False when the font file could not be opened.
     bool hasFont() const { return font != nullptr; }
@@ -19,6 +21,8 @@ public:
 private:
     CTextRenderer(const CTextRenderer &) = delete;
     CTextRenderer &operator=(const CTextRenderer &) = delete;
+    // Grows reach by the screen box of text drawn under the current transforms.
+    void addReach(const char *text, CClipBox *reach) const;
 
     FTFont *font;  // owned; an extruded-outline font
 };

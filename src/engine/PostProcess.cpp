@@ -97,10 +97,10 @@ void CEngine::radialBlur()
     endAdditivePass();
 }
 
-void CEngine::glow()
+void CEngine::glow(const ScreenRect *lit)
 {
     if (useFastPasses()) {
-        fastPasses->glow(copyTexture, glowTexture);
+        fastPasses->glow(copyTexture, glowTexture, lit);
         return;
     }
     glEnable(GL_TEXTURE_2D);

@@ -169,6 +169,8 @@ void CScene::drawTexts()
 {
     const float frameFactor = CEngine::instance()->getFrameFactor();
     lettersDrawn = 0;
+    const bool fast = CRenderPath::isFast();
+    lettersReach = fast ? CClipBox() : CClipBox::everything();
     for (int i = 0; i < letterCount; ++i) {
         TextLetter &letter = letters[i];
         if (letter.active) {
@@ -190,7 +192,7 @@ void CScene::drawTexts()
             glColor4f(1.0f, 1.0f, 1.0f, letter.scale);
             glRotatef((1.0f - letter.scale) * kLetterTurn - kLetterRest, 0.0f, 1.0f, 1.0f);
             if (textRenderer)
-                textRenderer->draw(letter.text, letter.x, letter.y);
+                textRenderer->draw(letter.text, letter.x, letter.y, fast ? &lettersReach : nullptr);
             ++lettersDrawn;
             glPopMatrix();
         }

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "engine/CClipBox.h"
 #include "scene/FlashEvent.h"
 #include "scene/TextLetter.h"
 
@@ -46,6 +47,8 @@ public:
     void drawTexts();
     // Letters the last drawTexts drew (0: it left the frame untouched).
     int getLettersDrawn() const { return lettersDrawn; }
+    // On the fast path, the screen box that holds every pixel the last drawTexts may have covered.
+    const CClipBox &getLettersReach() const { return lettersReach; }
 
     int getFlashCount() const { return flashCount; }
     int getLetterCount() const { return letterCount; }
@@ -68,6 +71,7 @@ protected:
     bool beatFlashIdle;          // no immediate flash running
     std::string name;
     int lettersDrawn = 0;        // letters drawn by the last drawTexts
+    CClipBox lettersReach;       // screen box of those letters, fast path only (else covers everything)
 
 private:
     // A white quad over the render area at alpha, alpha-blended.

@@ -194,13 +194,10 @@ CClipBox CFlyby::ballScreenBox(const CVector3 &target)
     // Every tile lies within kBallRadius of the ball's centre; the box holds the cube around that sphere.
     const float radius = static_cast<float>(kBallScale * kBallRadius) * kBallBoundSlack;
     const CVector3 centre = target * kBallScale;
+    const float lower[3] = {centre.x - radius, centre.y - radius, centre.z - radius};
+    const float upper[3] = {centre.x + radius, centre.y + radius, centre.z + radius};
     CClipBox box;
-    for (int corner = 0; corner < 8; ++corner) {
-        float clip[4];
-        transform(mvp, centre.x + (corner & 1 ? radius : -radius), centre.y + (corner & 2 ? radius : -radius),
-                  centre.z + (corner & 4 ? radius : -radius), clip);
-        box.add(clip);
-    }
+    box.addBox(mvp, lower, upper);
     box.widen(2.0f * kBallMarginPx / kRenderWidth, 2.0f * kBallMarginPx / kRenderHeight);
     return box;
 }

@@ -4,7 +4,7 @@
 
 #include "engine/CVector3.h"
 #include "scene/CScene.h"
-#include "scenes/CClipBox.h"
+#include "engine/CClipBox.h"
 
 class CCamera;
 

@@ -38,6 +38,7 @@ constexpr SineWave kUpY{0.1, 3000.0, 0.0, 0.9};  // local time only; up is not n
 constexpr SineWave kUpZ{0.1, 5000.0, 0.0, 0.0};  // local time only
 
 constexpr float kLetterFov = 75.0f;     // degrees
+constexpr int kLetterMarginPx = 2;      // px around the letters' screen box, against rasterisation rounding
 constexpr float kSkyFov = 55.0f;        // degrees
 constexpr float kGroundFov = 85.0f;     // degrees
 constexpr float kFogDensity = 0.01f;
@@ -186,8 +187,10 @@ void CLandscape::draw()
     glEnable(GL_DEPTH_TEST);
     glPopMatrix();
 
-    // Glow the letters alone, keep them as a layer and start the landscape on a clean frame.
-    engine->glow();
+    // Glow the letters alone, keep them as a layer and start the landscape on a clean frame. Outside the
+    // letters' reach the frame holds the black it was cleared to.
+    const ScreenRect lettersArea = getLettersReach().pixels(kRenderWidth, kRenderHeight, kLetterMarginPx);
+    engine->glow(&lettersArea);
     glEnable(GL_DEPTH_TEST);
     glBindTexture(GL_TEXTURE_2D, textLayerTexture);
     // Without letters the glowing layer is the black clear colour: nothing to keep or to add.

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "scenes/CClipBox.h"
+#include "engine/CClipBox.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "engine/CRenderPath.h"
 #include "engine/CTextRenderer.h"
 #include "engine/CTextureManager.h"
-#include "scenes/CClipBox.h"
+#include "engine/CClipBox.h"
 #include "scenes/CameraSprite.h"
 #include "scenes/SineWave.h"
 

@@ -12,6 +12,7 @@
 
 #include "engine/CEngine.h"
 #include "engine/CFastPasses.h"
+#include "engine/CFrameTarget.h"
 #include "engine/CRenderPath.h"
 #include "support/GLContext.h"
 #include "support/GLState.h"
@@ -347,6 +348,62 @@ TEST(PostProcessPaths, EachFastPassDrawsTheReferencePicture)
             EXPECT_LE(worst, 8);
         }
     }
+}
+
+// Told where the frame's light is, the fast glow draws only where the glow can reach, and draws the same
+// window to the level as without the hint: light in the middle, at each edge (the glow reaches farthest
+// there, and the last column reads the scratch square's first), in the corners, one pixel; over a black
+// and a coloured clear colour. The scissor state in force comes back.
+TEST(PostProcessPaths, GlowToldWhereTheLightIsDrawsTheWholeGlow)
+{
+    REQUIRE_GL();
+    CEngine *engine = CEngine::instance();
+    testing::internal::CaptureStdout();
+    engine->createRenderTargets();
+    testing::internal::GetCapturedStdout();
+    CRenderPath::setMode(RenderMode::Fast);
+    struct Case { const char *what; ScreenRect lit; float clearGrey; };
+    const Case cases[] = {
+        {"middle", {400, 200, 200, 100}, 0.0f},
+        {"left edge", {0, 150, 60, 200}, 0.0f},
+        {"right edge", {980, 100, 44, 300}, 0.0f},
+        {"bottom edge", {300, 0, 300, 40}, 0.0f},
+        {"top edge", {500, 470, 200, 42}, 0.0f},
+        {"lower-left corner", {0, 0, 50, 50}, 0.0f},
+        {"upper-right corner", {990, 480, 34, 32}, 0.0f},
+        {"one pixel", {1023, 0, 1, 1}, 0.0f},
+        {"middle over a fog colour", {400, 200, 200, 100}, 0.3f},
+        {"nothing lit", {0, 0, 0, 0}, 0.2f},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<unsigned char> rgb(static_cast<size_t>(kRenderWidth) * kRenderHeight * 3, 0);
+        unsigned seed = 99;
+        for (int y = c.lit.y; y < c.lit.y + c.lit.height; ++y)
+            for (int x = c.lit.x; x < c.lit.x + c.lit.width; ++x)
+                for (int k = 0; k < 3; ++k) {
+                    seed = seed * 1103515245u + 12345u;
+                    rgb[(static_cast<size_t>(y) * kRenderWidth + x) * 3 + k] = static_cast<unsigned char>(128 + (seed >> 25));
+                }
+        std::vector<unsigned char> drawn[2];
+        for (int hinted = 0; hinted < 2; ++hinted) {
+            showPicture(rgb);
+            glClearColor(c.clearGrey, c.clearGrey * 0.5f, c.clearGrey * 2.0f, 0.0f);
+            glScissor(1, 2, 3, 4);
+            engine->glow(hinted ? &c.lit : nullptr);
+            glClearColor(0, 0, 0, 0);
+            EXPECT_FALSE(glIsEnabled(GL_SCISSOR_TEST));
+            GLint box[4];
+            glGetIntegerv(GL_SCISSOR_BOX, box);
+            EXPECT_EQ(std::vector<GLint>(box, box + 4), (std::vector<GLint>{1, 2, 3, 4}));
+            drawn[hinted] = readWindow();
+        }
+        size_t differing = 0;
+        for (size_t i = 0; i < drawn[0].size(); ++i)
+            differing += drawn[0][i] != drawn[1][i];
+        EXPECT_EQ(differing, 0u);
+    }
+    glScissor(0, 0, kWindowWidth, kWindowHeight);
 }
 
 INSTANTIATE_TEST_SUITE_P(BothPaths, PostProcess, ::testing::Values(RenderMode::Reference, RenderMode::Fast),

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "PngFixture.h"
+#include "engine/CClipBox.h"
 #include "engine/CEngine.h"
 #include "engine/CTextRenderer.h"
 #include "support/GLContext.h"
@@ -180,6 +181,49 @@ TEST_F(TextRenderer, EveryDrawLeavesTheSameStateAndTakesOneRand)
         EXPECT_EQ(GLState::integer(GL_MATRIX_MODE), GL_MODELVIEW);
         EXPECT_EQ(GLState::matrix(GL_MODELVIEW_MATRIX), modelview);
         EXPECT_EQ(coverage().lit > 0, c.draws);
+    }
+}
+
+TEST_F(TextRenderer, ReachHoldsEveryPixelTheLettersCover)
+{
+    // Poses as the scenes draw letters: scale, the growing tilt, and places up to and past the edges.
+    struct Case { const char *name; const char *text; float scale, x, y; };
+    const Case cases[] = {
+        {"full size, centred", "W", 0.8f, -1.5f, 2.0f},
+        {"growing, tilted", "g", 0.3f, 2.0f, 0.0f},
+        {"half grown", "M", 0.5f, -8.0f, 5.0f},
+        {"at the left edge", "Q", 0.8f, -24.0f, 1.0f},
+        {"over the bottom edge", "j", 0.8f, 6.0f, -8.0f},
+        {"a word", "zorv", 0.8f, -4.0f, 4.0f},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        prepareFrame(false);  // unlit: every covered pixel white, whichever way the faces turn
+        CEngine::instance()->setFieldOfView(75.0f);
+        CClipBox reach;
+        glPushMatrix();
+        glLoadIdentity();
+        glScalef(c.scale, c.scale, c.scale);
+        glRotatef((1.0f - c.scale) * 90.0f - 13.0f, 0.0f, 1.0f, 1.0f);
+        renderer->draw(c.text, c.x, c.y, &reach);
+        glPopMatrix();
+        const ScreenRect box = reach.pixels(kRenderWidth, kRenderHeight, 0);
+        ASSERT_FALSE(reach.coversEverything());
+        ASSERT_LT(box.width * box.height, kRenderWidth * kRenderHeight / 4) << "a box this wide proves little";
+
+        const std::vector<unsigned char> rgb = GLContext::readRenderArea();
+        int lit = 0, outside = 0;
+        for (int y = 0; y < kRenderHeight; ++y)
+            for (int x = 0; x < kRenderWidth; ++x) {
+                const unsigned char *p = &rgb[(static_cast<size_t>(y) * kRenderWidth + x) * 3];
+                if ((p[0] | p[1] | p[2]) == 0)
+                    continue;
+                ++lit;
+                outside += x < box.x || x >= box.x + box.width || y < box.y || y >= box.y + box.height;
+            }
+        EXPECT_GT(lit, 20);
+        EXPECT_EQ(outside, 0) << "of " << lit << " lit pixels, box " << box.x << "," << box.y << " "
+                              << box.width << "x" << box.height;
     }
 }
 

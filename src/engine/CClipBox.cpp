@@ -1,4 +1,4 @@
-#include "scenes/CClipBox.h"
+#include "engine/CClipBox.h"
 
 #include <GL/gl.h>
 
@@ -31,6 +31,13 @@ void CClipBox::currentTransform(float out[16])
     multiply(projection, modelview, out);
 }
 
+CClipBox CClipBox::everything()
+{
+    CClipBox box;
+    box.whole = true;
+    return box;
+}
+
 int CClipBox::outcode(const float clip[4])
 {
     const float w = clip[3];
@@ -47,10 +54,10 @@ int CClipBox::outcode(const float clip[4])
 
 void CClipBox::add(const float clip[4])
 {
-    if (everything)
+    if (whole)
         return;
     if (clip[3] <= kMinW) {
-        everything = true;
+        whole = true;
         return;
     }
     const float x = clip[0] / clip[3], y = clip[1] / clip[3];
@@ -66,6 +73,23 @@ void CClipBox::add(const float clip[4])
     top = std::max(top, y);
 }
 
+void CClipBox::addBox(const float m[16], const float lower[3], const float upper[3])
+{
+    float clip[8][4];
+    int shared = ~0;
+    for (int corner = 0; corner < 8; ++corner) {
+        const float p[3] = {corner & 1 ? upper[0] : lower[0], corner & 2 ? upper[1] : lower[1],
+                            corner & 4 ? upper[2] : lower[2]};
+        for (int row = 0; row < 4; ++row)
+            clip[corner][row] = m[row] * p[0] + m[4 + row] * p[1] + m[8 + row] * p[2] + m[12 + row];
+        shared &= outcode(clip[corner]);
+    }
+    if (shared)
+        return;  // wholly beyond one plane of the view volume (the near one, say): nothing shows
+    for (const float *corner : clip)
+        add(corner);
+}
+
 void CClipBox::widen(float dx, float dy)
 {
     left -= dx;
@@ -76,9 +100,29 @@ void CClipBox::widen(float dx, float dy)
 
 bool CClipBox::mayMeet(const CClipBox &other) const
 {
-    if ((empty && !everything) || (other.empty && !other.everything))
+    if ((empty && !whole) || (other.empty && !other.whole))
         return false;
-    if (everything || other.everything)
+    if (whole || other.whole)
         return true;
     return left <= other.right && other.left <= right && bottom <= other.top && other.bottom <= top;
+}
+
+ScreenRect CClipBox::pixels(int width, int height, int marginPx) const
+{
+    if (whole)
+        return {0, 0, width, height};
+    if (empty)
+        return {0, 0, 0, 0};
+    // Normalised device coordinates -1..1 to pixels 0..size, rounded outward.
+    auto low = [marginPx](float ndc, int size) {
+        const float px = std::floor((ndc + 1.0f) * 0.5f * static_cast<float>(size)) - static_cast<float>(marginPx);
+        return static_cast<int>(std::clamp(px, 0.0f, static_cast<float>(size)));
+    };
+    auto high = [marginPx](float ndc, int size) {
+        const float px = std::ceil((ndc + 1.0f) * 0.5f * static_cast<float>(size)) + static_cast<float>(marginPx);
+        return static_cast<int>(std::clamp(px, 0.0f, static_cast<float>(size)));
+    };
+    const int x0 = low(left, width), x1 = high(right, width);
+    const int y0 = low(bottom, height), y1 = high(top, height);
+    return {x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
 }
