@@ -21,6 +21,9 @@ namespace {
 constexpr const char *kEncoder = "ffmpeg";
 constexpr const char *kQuality = "18";       // x264 constant rate factor: visually lossless for this show
 constexpr const char *kPreset = "veryfast";  // x264 speed; the renderer is the slow side anyway
+// One encoder thread: x264's frame threads cost half as much CPU again, taken from the renderer, which
+// runs alongside on the same cores and is the slow side.
+constexpr const char *kEncoderThreads = "1";
 constexpr const char *kAudioBitrate = "192k";
 
 // Folder part of path with its trailing slash, or "./" for a bare name.
@@ -95,8 +98,8 @@ bool CVideoEncoder::open(const std::string &path, int width, int height, int fps
                       outputWidth, outputHeight, r.x, outputHeight - r.y - r.height);
         args.insert(args.end(), {"-vf", filter});
     }
-    args.insert(args.end(), {"-c:v", "libx264", "-preset", kPreset, "-crf", kQuality, "-pix_fmt", "yuv420p",
-                             "-t", seconds, "-fflags", "+bitexact", "-movflags", "+faststart",
+    args.insert(args.end(), {"-c:v", "libx264", "-preset", kPreset, "-crf", kQuality, "-threads", kEncoderThreads,
+                             "-pix_fmt", "yuv420p", "-t", seconds, "-fflags", "+bitexact", "-movflags", "+faststart",
                              output.c_str(), nullptr});
 
     int pipeEnds[2];
