@@ -19,8 +19,11 @@ extern char **environ;
 namespace {
 
 constexpr const char *kEncoder = "ffmpeg";
-constexpr const char *kQuality = "18";       // x264 constant rate factor: visually lossless for this show
-constexpr const char *kPreset = "veryfast";  // x264 speed; the renderer is the slow side anyway
+// x264's fastest preset at a lower rate factor: on the show's frames it measures the same PSNR as veryfast at
+// 18 (40.7 dB, visually lossless here) for a third of the encoder's CPU, which the renderer needs, and files
+// about 60 % larger.
+constexpr const char *kQuality = "16";        // x264 constant rate factor
+constexpr const char *kPreset = "ultrafast";  // x264 speed
 // One encoder thread: x264's frame threads cost half as much CPU again, taken from the renderer, which
 // runs alongside on the same cores and is the slow side.
 constexpr const char *kEncoderThreads = "1";
