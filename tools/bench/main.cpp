@@ -6,7 +6,7 @@
 //
 //   bench [--frames N] [--block B] [--capture-frames C] [--starts S]
 //     N frames per path at each moment (default 80), in blocks of B frames (default 8);
-//     C frames per path at each node for the capture speed (default 10); S start-ups timed (default 5).
+//     C frames per path at each node for the capture speed (default 20); S start-ups timed (default 5).
 #include <SDL/SDL.h>
 #include <time.h>
 #include <unistd.h>
@@ -37,7 +37,7 @@ constexpr const char *kStartupOnly = "--startup-only";  // the child run that ti
 constexpr int kFps = 60;                 // frames per second of show time between measured frames
 constexpr int kDefaultFrames = 80;       // per path and moment
 constexpr int kDefaultBlock = 8;         // frames a path draws before the other takes its turn
-constexpr int kDefaultCaptureFrames = 10;  // per path and node
+constexpr int kDefaultCaptureFrames = 20;  // per path and node: enough that ffmpeg's start and end weigh little
 constexpr int kDefaultStarts = 5;        // start-ups timed, each in a process of its own
 constexpr double kMsPerSecond = 1000.0;
 constexpr double kSecondsPerMinute = 60.0;
