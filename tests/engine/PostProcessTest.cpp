@@ -30,10 +30,7 @@ protected:
     void SetUp() override
     {
         REQUIRE_GL();
-        engine = CEngine::instance();
-        testing::internal::CaptureStdout();
-        engine->createRenderTargets();
-        testing::internal::GetCapturedStdout();
+        engine = GLContext::engineWithRenderTargets();
         CRenderPath::setMode(GetParam());
         if (GetParam() == RenderMode::Fast) {
             CFastPasses probe(*engine);
@@ -303,10 +300,7 @@ std::vector<unsigned char> readWindow()
 TEST(PostProcessPaths, EachFastPassDrawsTheReferencePicture)
 {
     REQUIRE_GL();
-    CEngine *engine = CEngine::instance();
-    testing::internal::CaptureStdout();
-    engine->createRenderTargets();
-    testing::internal::GetCapturedStdout();
+    CEngine *engine = GLContext::engineWithRenderTargets();
     struct Pass
     {
         const char *name;
@@ -357,10 +351,7 @@ TEST(PostProcessPaths, EachFastPassDrawsTheReferencePicture)
 TEST(PostProcessPaths, GlowToldWhereTheLightIsDrawsTheWholeGlow)
 {
     REQUIRE_GL();
-    CEngine *engine = CEngine::instance();
-    testing::internal::CaptureStdout();
-    engine->createRenderTargets();
-    testing::internal::GetCapturedStdout();
+    CEngine *engine = GLContext::engineWithRenderTargets();
     CRenderPath::setMode(RenderMode::Fast);
     struct Case { const char *what; ScreenRect lit; float clearGrey; };
     const Case cases[] = {

@@ -68,10 +68,7 @@ std::vector<unsigned char> readWindow()
 TEST(StartupWarmup, DrawsOnceOnTheFastPathAndLeavesStateAndPictureAsTheyWere)
 {
     REQUIRE_GL();
-    CEngine *engine = CEngine::instance();
-    testing::internal::CaptureStdout();
-    engine->createRenderTargets();
-    testing::internal::GetCapturedStdout();
+    CEngine *engine = GLContext::engineWithRenderTargets();
 
     GLContext::fillRenderArea(0.25f, 0.5f, 0.75f);
     GLuint texture = 0;

@@ -1,5 +1,7 @@
 #include "support/GLContext.h"
 
+#include <gtest/gtest.h>
+
 #include <SDL/SDL.h>
 
 #include <cstdlib>
@@ -75,6 +77,15 @@ void fillRenderArea(float r, float g, float b)
 std::string sourcePath(const std::string &relative)
 {
     return std::string(ZORV_SOURCE_DIR) + "/" + relative;
+}
+
+CEngine *engineWithRenderTargets()
+{
+    CEngine *engine = CEngine::instance();
+    testing::internal::CaptureStdout();
+    engine->createRenderTargets();
+    testing::internal::GetCapturedStdout();
+    return engine;
 }
 
 }  // namespace GLContext

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+class CEngine;
+
 // Opens the show's 1024x768 OpenGL window once per test process and sets up the engine like main does.
 // Tests that need GL call GLContext::require(); it skips the test where no display is available.
 namespace GLContext {
@@ -21,6 +23,9 @@ std::vector<unsigned char> readRenderArea();
 
 // Fills the render area with one colour (values 0 to 1) and leaves the default GL state of a frame.
 void fillRenderArea(float r, float g, float b);
+
+// The engine with its copy and glow work textures made; the size line that prints is swallowed.
+CEngine *engineWithRenderTargets();
 
 // Path of a file under the source tree.
 std::string sourcePath(const std::string &relative);
