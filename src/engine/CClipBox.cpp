@@ -10,6 +10,18 @@ namespace {
 constexpr float kPlaneMargin = 1e-3f;  // clip-space slack, relative to w, against rounding
 constexpr float kMinW = 1e-3f;         // clip w at or below which a point cannot be put on the screen
 
+// The eight corners of the box lower..upper under m, and the planes all of them lie beyond.
+int boxCorners(const float m[16], const float lower[3], const float upper[3], float clip[8][4])
+{
+    int shared = ~0;
+    for (int corner = 0; corner < 8; ++corner) {
+        CClipBox::transform(m, corner & 1 ? upper[0] : lower[0], corner & 2 ? upper[1] : lower[1],
+                            corner & 4 ? upper[2] : lower[2], clip[corner]);
+        shared &= CClipBox::outcode(clip[corner]);
+    }
+    return shared;
+}
+
 }  // namespace
 
 void CClipBox::multiply(const float a[16], const float b[16], float out[16])
@@ -73,18 +85,22 @@ void CClipBox::add(const float clip[4])
     top = std::max(top, y);
 }
 
+void CClipBox::transform(const float m[16], float x, float y, float z, float clip[4])
+{
+    for (int row = 0; row < 4; ++row)
+        clip[row] = m[row] * x + m[4 + row] * y + m[8 + row] * z + m[12 + row];
+}
+
+bool CClipBox::outside(const float m[16], const float lower[3], const float upper[3])
+{
+    float clip[8][4];
+    return boxCorners(m, lower, upper, clip) != 0;
+}
+
 void CClipBox::addBox(const float m[16], const float lower[3], const float upper[3])
 {
     float clip[8][4];
-    int shared = ~0;
-    for (int corner = 0; corner < 8; ++corner) {
-        const float p[3] = {corner & 1 ? upper[0] : lower[0], corner & 2 ? upper[1] : lower[1],
-                            corner & 4 ? upper[2] : lower[2]};
-        for (int row = 0; row < 4; ++row)
-            clip[corner][row] = m[row] * p[0] + m[4 + row] * p[1] + m[8 + row] * p[2] + m[12 + row];
-        shared &= outcode(clip[corner]);
-    }
-    if (shared)
+    if (boxCorners(m, lower, upper, clip))
         return;  // wholly beyond one plane of the view volume (the near one, say): nothing shows
     for (const float *corner : clip)
         add(corner);

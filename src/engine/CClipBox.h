@@ -16,6 +16,10 @@ public:
     static void currentTransform(float out[16]);
     // A box that covers the whole screen.
     static CClipBox everything();
+    // Clip coordinates of the point (x, y, z) under the column-major transform m.
+    static void transform(const float m[16], float x, float y, float z, float clip[4]);
+    // True when the object-space box lower..upper lies wholly beyond one plane of m's view volume.
+    static bool outside(const float m[16], const float lower[3], const float upper[3]);
 
     // Grows the box to hold the point; a point on or behind the eye plane (w not above a small
     // positive bound) makes the box cover everything.

@@ -21,10 +21,10 @@ public:
     const ScreenRect &sum() const { return sumArea; }
     const ScreenRect &wrapped() const { return wrappedColumn; }
 
+private:
     // [low, high) px of an axis size px long after a stretch blur, of light that was in [low, high).
     static void stretch(int size, int *low, int *high);
 
-private:
     ScreenRect cubeArea;
     ScreenRect verticalArea;
     ScreenRect horizontalArea;

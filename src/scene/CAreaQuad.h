@@ -2,6 +2,8 @@
 
 #include <GL/gl.h>
 
+#include "engine/CFrameTarget.h"
+
 // Full render-area textured quads for the fast path, with the result and the GL state of
 // CEngine::drawTexturedRect at (0, 0), 1024x512.
 class CAreaQuad
@@ -14,13 +16,7 @@ public:
     static void skip(GLuint texture);
 
     // Render-area px, x from the left, y from the bottom row (as GL stores a texture's rows).
-    struct Rect
-    {
-        int x;
-        int y;
-        int width;
-        int height;
-    };
+    using Rect = ScreenRect;
     // The smallest rectangle that holds every texel of a render-area texture whose colour is not black
     // (width 0 where none is); the whole area where the texture is not 1024x512.
     static Rect litArea(GLuint texture);

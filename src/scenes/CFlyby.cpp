@@ -55,13 +55,6 @@ constexpr double kDegreesPerHalfTurn = 180.0;
 constexpr float kBallBoundSlack = 1.01f;  // the ball's bounding radius grown against rounding
 constexpr float kBallMarginPx = 4.0f;     // px added around the ball's screen box
 
-// Clip coordinates of the point (x, y, z) under the column-major matrix m.
-void transform(const float m[16], float x, float y, float z, float clip[4])
-{
-    for (int row = 0; row < 4; ++row)
-        clip[row] = m[row] * x + m[4 + row] * y + m[8 + row] * z + m[12 + row];
-}
-
 // Unit direction of latitude a and longitude b (radians).
 CVector3 direction(double a, double b)
 {
@@ -227,11 +220,11 @@ void CFlyby::drawBoardSquares(int size, const CClipBox *ball)
             const float shade = (r + k) % 2 == 0 ? 1.0f : 0.0f;
             if (ball) {
                 float corners[4][4];
-                transform(mvp, static_cast<float>(r * size), 0.0f, static_cast<float>(k * size), corners[0]);
-                transform(mvp, static_cast<float>((r + 1) * size), 0.0f, static_cast<float>(k * size), corners[1]);
-                transform(mvp, static_cast<float>((r + 1) * size), 0.0f, static_cast<float>((k + 1) * size),
+                CClipBox::transform(mvp, static_cast<float>(r * size), 0.0f, static_cast<float>(k * size), corners[0]);
+                CClipBox::transform(mvp, static_cast<float>((r + 1) * size), 0.0f, static_cast<float>(k * size), corners[1]);
+                CClipBox::transform(mvp, static_cast<float>((r + 1) * size), 0.0f, static_cast<float>((k + 1) * size),
                           corners[2]);
-                transform(mvp, static_cast<float>(r * size), 0.0f, static_cast<float>((k + 1) * size), corners[3]);
+                CClipBox::transform(mvp, static_cast<float>(r * size), 0.0f, static_cast<float>((k + 1) * size), corners[3]);
                 if (CClipBox::outcode(corners[0]) & CClipBox::outcode(corners[1]) & CClipBox::outcode(corners[2]) &
                     CClipBox::outcode(corners[3]))
                     continue;

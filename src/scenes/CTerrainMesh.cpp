@@ -11,7 +11,6 @@ namespace {
 
 constexpr int kSize = HeightMapFile::kSize;
 constexpr int kVertexFloats = 8;        // x, y, z, grey r, g, b, s, t
-constexpr float kCullMargin = 1e-3f;    // clip-space slack, relative to w, against rounding
 
 int vertexIndex(int i, int j)
 {
@@ -96,24 +95,7 @@ void CTerrainMesh::build(const HeightMapFile::Field &field, float greyRange, flo
 
 bool CTerrainMesh::outsideView(const float mvp[16], const float lower[3], const float upper[3])
 {
-    // Per plane, count the corners beyond it; a plane with all eight beyond hides the box.
-    int beyond[6] = {0, 0, 0, 0, 0, 0};
-    for (int corner = 0; corner < 8; ++corner) {
-        const float p[3] = {corner & 1 ? upper[0] : lower[0], corner & 2 ? upper[1] : lower[1],
-                            corner & 4 ? upper[2] : lower[2]};
-        float clip[4];
-        for (int r = 0; r < 4; ++r)
-            clip[r] = mvp[r] * p[0] + mvp[4 + r] * p[1] + mvp[8 + r] * p[2] + mvp[12 + r];
-        const float slack = kCullMargin * (std::fabs(clip[3]) + 1.0f);
-        for (int axis = 0; axis < 3; ++axis) {
-            beyond[2 * axis] += clip[axis] > clip[3] + slack;
-            beyond[2 * axis + 1] += clip[axis] < -clip[3] - slack;
-        }
-    }
-    for (int plane = 0; plane < 6; ++plane)
-        if (beyond[plane] == 8)
-            return true;
-    return false;
+    return CClipBox::outside(mvp, lower, upper);
 }
 
 void CTerrainMesh::draw()

@@ -270,8 +270,7 @@ void CTwist::placeFigure(int t)
             const CVector3 p = ringPoint(k - 1, step * kAngleStep, t);
             figurePoints[k][step] = p;
             float clip[4];
-            for (int row = 0; row < 4; ++row)
-                clip[row] = mvp[row] * p.x + mvp[4 + row] * p.y + mvp[8 + row] * p.z + mvp[12 + row];
+            CClipBox::transform(mvp, p.x, p.y, p.z, clip);
             ringBeyond[k] &= CClipBox::outcode(clip);
         }
     }
