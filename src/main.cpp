@@ -7,7 +7,7 @@
 #include "capture/Capture.h"
 #include "demo/CDemo.h"
 #include "demo/CMainLoop.h"
-#include "demo/CMusic.h"
+#include "audio/CMusic.h"
 #include "demo/CShowWindow.h"
 #include "demo/CommandLine.h"
 #include "demo/StartupCheck.h"

@@ -7,7 +7,7 @@
 
 #include "capture/CProgressBar.h"
 #include "demo/CDemo.h"
-#include "demo/CMusic.h"
+#include "audio/CMusic.h"
 #include "engine/CEngine.h"
 #include "engine/CStartupWarmup.h"
 #include "engine/CTextureManager.h"

@@ -6,7 +6,7 @@
 
 #include "demo/COverlayComposite.h"
 #include "demo/CEffectNode.h"
-#include "demo/CMusic.h"
+#include "audio/CMusic.h"
 #include "demo/CTrack.h"
 #include "engine/CEngine.h"
 #include "engine/CRenderPath.h"

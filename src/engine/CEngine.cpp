@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "demo/CMusic.h"
+#include "audio/CMusic.h"
 #include "engine/CTextureManager.h"
 
 namespace {

@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 
-#include "demo/CMusic.h"
+#include "audio/CMusic.h"
 #include "engine/CEngine.h"
 #include "engine/CRenderPath.h"
 #include "engine/CTextRenderer.h"

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "demo/CMusic.h"
+#include "audio/CMusic.h"
 #include "engine/CCamera.h"
 #include "engine/CEngine.h"
 #include "engine/CRenderPath.h"

@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "demo/CMusic.h"
+#include "audio/CMusic.h"
 #include "engine/CCamera.h"
 #include "engine/CEngine.h"
 #include "engine/CRenderPath.h"

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "demo/CMusic.h"
+#include "audio/CMusic.h"
 #include "engine/CEngine.h"
 #include "engine/CTextRenderer.h"
 #include "engine/CTextureManager.h"

@@ -8,7 +8,7 @@
 #include <SDL/SDL.h>
 
 #include "demo/CDemo.h"
-#include "demo/CMusic.h"
+#include "audio/CMusic.h"
 #include "engine/CEngine.h"
 #include "demo/CEffectNode.h"
 #include "demo/CTrack.h"

@@ -7,7 +7,7 @@
 #include <vector>
 #include <string>
 
-#include "demo/CMusic.h"
+#include "audio/CMusic.h"
 #include "engine/CCamera.h"
 #include "engine/CEngine.h"
 #include "engine/CRenderPath.h"

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "demo/CMusic.h"
+#include "audio/CMusic.h"
 #include "engine/CEngine.h"
 #include "support/SceneFrame.h"
 

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "CPlotImage.h"
-#include "demo/audio/CBandMeter.h"
-#include "demo/audio/CDecodedTrack.h"
+#include "audio/CBandMeter.h"
+#include "audio/CDecodedTrack.h"
 
 namespace {
 

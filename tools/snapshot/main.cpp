@@ -19,7 +19,7 @@
 
 #include "capture/PngFile.h"
 #include "demo/CDemo.h"
-#include "demo/CMusic.h"
+#include "audio/CMusic.h"
 #include "engine/CEngine.h"
 #include "scene/CScene.h"
 #include "scenes/ShowScenes.h"

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <vector>
 
-#include "demo/audio/CSpectrum.h"
+#include "audio/CSpectrum.h"
 #include "ToneFixtures.h"
 
 namespace {

@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "ToneFixtures.h"
-#include "demo/CMusic.h"
-#include "demo/audio/CBandMeter.h"
-#include "demo/audio/CDecodedTrack.h"
+#include "audio/CMusic.h"
+#include "audio/CBandMeter.h"
+#include "audio/CDecodedTrack.h"
 
 // The music decodes in the background while the show starts: whatever is read while the decoder runs, and
 // whatever the decoder ends with, must be what a whole decode gives.

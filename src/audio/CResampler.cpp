@@ -1,4 +1,4 @@
-#include "demo/audio/CResampler.h"
+#include "audio/CResampler.h"
 
 #include <algorithm>
 #include <cmath>

@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "ToneFixtures.h"
-#include "demo/audio/CDecodedTrack.h"
-#include "demo/CMusic.h"
+#include "audio/CDecodedTrack.h"
+#include "audio/CMusic.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "demo/CMusic.h"
-#include "demo/audio/CSpectrum.h"
+#include "audio/CMusic.h"
+#include "audio/CSpectrum.h"
 
 class CDecodedTrack;
 

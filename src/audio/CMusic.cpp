@@ -1,10 +1,10 @@
-#include "demo/CMusic.h"
+#include "audio/CMusic.h"
 
 #include <algorithm>
 #include <cstdio>
 
-#include "demo/audio/CAudioOutput.h"
-#include "demo/audio/CDecodedTrack.h"
+#include "audio/CAudioOutput.h"
+#include "audio/CDecodedTrack.h"
 
 namespace {
 

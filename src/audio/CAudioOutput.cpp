@@ -1,4 +1,4 @@
-#include "demo/audio/CAudioOutput.h"
+#include "audio/CAudioOutput.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "demo/audio/CDecodedTrack.h"
+#include "audio/CDecodedTrack.h"
 
 namespace {
 

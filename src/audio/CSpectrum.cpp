@@ -1,4 +1,4 @@
-#include "demo/audio/CSpectrum.h"
+#include "audio/CSpectrum.h"
 
 #include <cmath>
 

@@ -1,4 +1,4 @@
-#include "demo/audio/CDecodedTrack.h"
+#include "audio/CDecodedTrack.h"
 
 #include <mpg123.h>
 #include <sys/resource.h>
@@ -8,7 +8,7 @@
 #include <cmath>
 #include <new>
 
-#include "demo/audio/CResampler.h"
+#include "audio/CResampler.h"
 
 namespace {
 

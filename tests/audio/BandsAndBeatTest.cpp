@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "demo/CMusic.h"
+#include "audio/CMusic.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "demo/audio/CSpectrum.h"
+#include "audio/CSpectrum.h"
 
 class CAudioOutput;
 class CDecodedTrack;

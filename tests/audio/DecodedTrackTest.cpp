@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "ToneFixtures.h"
-#include "demo/audio/CDecodedTrack.h"
-#include "demo/audio/CSpectrum.h"
+#include "audio/CDecodedTrack.h"
+#include "audio/CSpectrum.h"
 
 namespace {
 

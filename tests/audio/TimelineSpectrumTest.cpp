@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "ToneFixtures.h"
-#include "demo/audio/CBandMeter.h"
-#include "demo/audio/CDecodedTrack.h"
-#include "demo/CMusic.h"
+#include "audio/CBandMeter.h"
+#include "audio/CDecodedTrack.h"
+#include "audio/CMusic.h"
 
 // An offline render never plays the music: once it follows the timeline, the spectrum and bands are
 // those of the decoded track at the time handed to update, exactly as the offline band meter reads them.

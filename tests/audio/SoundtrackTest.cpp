@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "demo/audio/CBandMeter.h"
-#include "demo/audio/CDecodedTrack.h"
+#include "audio/CBandMeter.h"
+#include "audio/CDecodedTrack.h"
 
 namespace {
 

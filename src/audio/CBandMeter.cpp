@@ -1,8 +1,8 @@
-#include "demo/audio/CBandMeter.h"
+#include "audio/CBandMeter.h"
 
 #include <cstdint>
 
-#include "demo/audio/CDecodedTrack.h"
+#include "audio/CDecodedTrack.h"
 
 CBandMeter::CBandMeter(const CDecodedTrack &track) : track(track), window(), spectrum(), levels() {}
 
