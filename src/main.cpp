@@ -12,23 +12,18 @@
 #include "demo/CommandLine.h"
 #include "demo/StartupCheck.h"
 #include "engine/CEngine.h"
-#include "engine/CStartupWarmup.h"
-#include "engine/CTextureManager.h"
-#include "scenes/ShowScenes.h"
+#include "engine/ShowPaths.h"
+#include "show/CShow.h"
 
 namespace {
 
-constexpr const char *kMusicPath = "data/music/nylat.mp3";
-constexpr const char *kScriptPath = "data/script.xml";
 constexpr int kMaxWindowSide = 16384;  // px, largest side "--window" accepts
-constexpr const char *kDataFolder = "data";  // every file the show reads lies here, relative to the working directory
-constexpr const char *kImageFolder = "data/gfx";
 
 }  // namespace
 
 int main(int argc, char *argv[])
 {
-    const std::string noData = StartupCheck::dataFolder(kDataFolder);
+    const std::string noData = StartupCheck::dataFolder(ShowPaths::kDataFolder);
     if (!noData.empty()) {
         std::fprintf(stderr, "%s\n", noData.c_str());
         return 1;
@@ -56,17 +51,11 @@ int main(int argc, char *argv[])
         return 1;
     }
 
-    // The images decode on worker threads while the scenes are built (started earlier, they slow the window's start).
-    CTextureManager::preload(kImageFolder);
-    CEngine *engine = CEngine::instance();
-    engine->initGL(kRenderWidth, kRenderHeight, kRenderOffsetY);
-    CStartupWarmup::start(engine);
+    // Built once the window is open (the images decode on worker threads while the scenes are built).
     // Lives until the process ends, never freed; static so the show's objects stay reachable to a leak checker.
-    static CDemo *const demo = new CDemo();
-    engine->music->open(kMusicPath);
-    registerShowScenes(demo);
-    demo->loadScript(kScriptPath);
-    CStartupWarmup::finish(engine);
+    static CShow *const show = new CShow(CShow::Music::Played);
+    CEngine *engine = show->getEngine();
+    CDemo *demo = show->getDemo();
 
     bool quit = false;
     engine->music->play(options.startTime);
@@ -76,15 +65,12 @@ int main(int argc, char *argv[])
     while (!quit) {
         const int delta = static_cast<int>(SDL_GetTicks() - previousTicks);
         previousTicks = SDL_GetTicks();
-        engine->setTime(static_cast<int>(SDL_GetTicks() - startTicks));
-        engine->updateFrameFactor();
-        demo->frame(delta);
+        show->step(static_cast<int>(SDL_GetTicks() - startTicks), delta);
         if (CMainLoop::isOver(engine->getTime())) {
             if (options.loop) {  // from the beginning again, as after a seek to 0, with a fresh engine clock
                 demo->seek(-demo->getTime());
                 startTicks = SDL_GetTicks();
-                engine->setTime(0);
-                engine->updateFrameFactor();
+                show->setClock(0);
             } else {
                 quit = true;
             }

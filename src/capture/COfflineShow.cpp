@@ -7,27 +7,15 @@
 
 #include "capture/CProgressBar.h"
 #include "demo/CDemo.h"
-#include "audio/CMusic.h"
 #include "engine/CEngine.h"
-#include "engine/CStartupWarmup.h"
-#include "engine/CTextureManager.h"
-#include "scenes/ShowScenes.h"
+#include "show/CShow.h"
 
 namespace {
 
-constexpr const char *kMusicPath = "data/music/nylat.mp3";
-constexpr const char *kImageFolder = "data/gfx";
 constexpr int kRowBytes = kRenderWidth * 3;  // bytes per RGB row of the render area
 // ms of wall time between a video capture's preview pictures: showing every frame costs a blit and a
 // buffer swap per frame, about a tenth of a fast frame on a software renderer.
 constexpr int kPreviewIntervalMs = 250;
-
-// The engine, its image cache fed by worker threads that decode the show's images while the scenes are built.
-CEngine *startEngine()
-{
-    CTextureManager::preload(kImageFolder);
-    return CEngine::instance();
-}
 
 }  // namespace
 
@@ -44,30 +32,20 @@ bool COfflineShow::openWindow(const char *program)
 }
 
 COfflineShow::COfflineShow(int fps, const char *scriptPath)
-    : fps(fps), previous(0), framesDrawn(0), progress(nullptr), stop(nullptr), gridFrame(0), engine(startEngine()), demo(nullptr),
+    : fps(fps), previous(0), framesDrawn(0), progress(nullptr), stop(nullptr), gridFrame(0), show(nullptr),
       bottomUp(static_cast<size_t>(kRowBytes) * kRenderHeight)
 {
     if (!target.create())
         std::fprintf(stderr, "zorv: drawing straight into the %dx%d window: %s\n", kWindowWidth, kWindowHeight,
                      target.reason());
-    engine->initGL(kRenderWidth, kRenderHeight, kRenderOffsetY);
-    CStartupWarmup::start(engine);
-    demo = new CDemo();
-    engine->music->open(kMusicPath);
-    engine->music->followTimeline();
-    registerShowScenes(demo);
-    if (scriptPath && *scriptPath)
-        demo->loadScript(scriptPath);
-    CStartupWarmup::finish(engine);
+    show = new CShow(CShow::Music::FollowsTimeline, scriptPath);
 }
 
 void COfflineShow::renderAt(int ms)
 {
     const int delta = ms > previous ? ms - previous : 0;
     previous += delta;
-    engine->setTime(previous);
-    engine->updateFrameFactor();
-    demo->frame(delta);
+    show->step(previous, delta);
     if (progress)
         progress->update(++framesDrawn);
 }
@@ -120,8 +98,13 @@ void COfflineShow::preview(bool last)
 
 void COfflineShow::seekTimeline(int ms)
 {
+    CDemo *demo = show->getDemo();
     demo->seek(ms - demo->getTime());
     previous = demo->getTime();
-    engine->setTime(previous);
-    engine->updateFrameFactor();  // the jump itself is no elapsed time
+    show->setClock(previous);  // the jump itself is no elapsed time
+}
+
+CDemo *COfflineShow::getDemo() const
+{
+    return show->getDemo();
 }

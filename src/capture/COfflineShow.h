@@ -8,7 +8,7 @@
 
 class CDemo;
 class CProgressBar;
-class CEngine;
+class CShow;
 
 // The show rendered without real-time waiting: the caller sets the clocks, the spectrum follows the timeline.
 class COfflineShow
@@ -19,8 +19,8 @@ public:
     // ms of timeline time of frame k at fps frames per second.
     static int frameTime(long long k, int fps) { return static_cast<int>(k * 1000 / fps); }
 
-    // Binds the show's frame target, builds engine, timeline, decoded music and scenes and reads the script
-    // (none when empty); needs a GL context.
+    // Binds the show's frame target, then builds the show with its music following the timeline and the
+    // script (none when empty); needs a GL context.
     COfflineShow(int fps, const char *scriptPath);
 
     // Draws one frame at ms (not before the previous one): engine and timeline clock ms, delta the step.
@@ -44,7 +44,7 @@ public:
     void setProgress(CProgressBar *progress) { this->progress = progress; }
 
     int getTime() const { return previous; }  // ms of the last frame drawn
-    CDemo *getDemo() const { return demo; }
+    CDemo *getDemo() const;
 
 private:
     int fps;
@@ -54,8 +54,7 @@ private:
     const volatile std::sig_atomic_t *stop;  // not owned, may be nullptr
     CFrameTarget target;                 // bound before anything is drawn, so every frame is drawn into it
     long long gridFrame;                 // next frame of the fps grid due in renderUpTo
-    CEngine *engine;
-    CDemo *demo;                         // lives until the process ends, as in a live run
+    CShow *show;                         // lives until the process ends, as in a live run
     std::vector<unsigned char> bottomUp; // one render area as GL reads it, bottom row first
     std::chrono::steady_clock::time_point lastPreview;
 };

@@ -21,15 +21,13 @@
 #include "demo/CDemo.h"
 #include "demo/CommandLine.h"
 #include "engine/CEngine.h"
+#include "engine/ShowPaths.h"
 
 #include <X11/Xlib.h>  // last: its macros (None, Status, Bool) would clash with the names above
 
 namespace {
 
 constexpr const char *kProgram = "zorv";
-constexpr const char *kScriptPath = "data/script.xml";
-constexpr const char *kMusicPath = "data/music/nylat.mp3";
-constexpr const char *kLabelFont = "data/digital.ttf";
 constexpr const char *kSheetName = "contact-sheet.png";
 constexpr int kMaxFps = 240;             // frames per second a capture accepts
 constexpr int kMaxVideoSide = 8192;      // px, largest side "--size" accepts (H.264 in yuv420p wants even sides)
@@ -75,7 +73,7 @@ COfflineShow *buildShow(int fps)
     if (!COfflineShow::openWindow(kProgram))
         return nullptr;
     XSetIOErrorHandler(onDisplayLost);
-    COfflineShow *show = new COfflineShow(fps, kScriptPath);
+    COfflineShow *show = new COfflineShow(fps, ShowPaths::kScript);
     show->setStopFlag(&interrupted);
     return show;
 }
@@ -92,9 +90,9 @@ std::string clockLabel(int ms)
 int captureVideo(const CommandLine &options, int lengthMs)
 {
     const int frames = frameCountOf(lengthMs, options.fps);
-    const std::string audio = access(kMusicPath, R_OK) == 0 ? kMusicPath : "";
+    const std::string audio = access(ShowPaths::kMusic, R_OK) == 0 ? ShowPaths::kMusic : "";
     if (audio.empty())
-        std::fprintf(stderr, "%s: %s is missing; the video will have no sound\n", kProgram, kMusicPath);
+        std::fprintf(stderr, "%s: %s is missing; the video will have no sound\n", kProgram, ShowPaths::kMusic);
     CVideoEncoder encoder;
     encoder.setOutputSize(options.videoWidth, options.videoHeight);
     if (!encoder.open(options.captureFile, kRenderWidth, kRenderHeight, options.fps, frames, audio)) {
@@ -184,7 +182,7 @@ int captureSheet(const CommandLine &options, int lengthMs)
     COfflineShow *show = buildShow(options.fps);
     if (!show)
         return 1;
-    CContactSheet sheet(tiles, kRenderWidth, kRenderHeight, kLabelFont);
+    CContactSheet sheet(tiles, kRenderWidth, kRenderHeight, ShowPaths::kFont);
     std::vector<unsigned char> rgb(kFrameBytes);
     CProgressBar progress(frameCountOf(lastMs, options.fps) + 1, stderr);
     show->setProgress(&progress);

@@ -4,6 +4,7 @@
 #include <FTGL/ftgl.h>
 
 #include "engine/CClipBox.h"
+#include "engine/ShowPaths.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -11,7 +12,6 @@
 
 namespace {
 
-constexpr const char *kFontPath = "data/digital.ttf";
 constexpr float kDepth = 0.2f;          // extrusion, font units
 constexpr unsigned kFaceSize = 3;       // em square, font units
 constexpr unsigned kResolution = 72;    // dpi: one unit per point
@@ -22,13 +22,13 @@ constexpr float kReachSlack = 0.05f;    // font units added around a string's bo
 
 }  // namespace
 
-CTextRenderer::CTextRenderer() : font(new FTExtrudeFont(kFontPath))
+CTextRenderer::CTextRenderer() : font(new FTExtrudeFont(ShowPaths::kFont))
 {
     if (font->Error()) {
         // Every scene opens the font; one line tells of the one file.
         static bool reported = false;
         if (!reported)
-            std::fprintf(stderr, "zorv: cannot load the font \"%s\"; the 3D letters are left out\n", kFontPath);
+            std::fprintf(stderr, "zorv: cannot load the font \"%s\"; the 3D letters are left out\n", ShowPaths::kFont);
         reported = true;
         delete font;
         font = nullptr;

@@ -19,7 +19,7 @@ namespace {
 
 constexpr const char *kParticlePath = "data/gfx/particle2.png";
 constexpr const char *kIcePath = "data/gfx/iceTex.png";
-constexpr const char *kHeightMapPath = "data/gfx/heightMap.bmp";
+constexpr const char *kHeightMapPath = "data/gfx/heightMap.bmp";  // under ShowPaths::kImageFolder
 
 constexpr float kGreyRange = 255.0f;    // grey = 1 - stored height / this
 constexpr float kTerrainTexSpan = 256.0f;  // vertices per texture repeat

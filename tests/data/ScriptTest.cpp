@@ -9,7 +9,7 @@
 #include "demo/CEffectNode.h"
 #include "demo/CTrack.h"
 #include "scene/CScene.h"
-#include "scenes/ShowScenes.h"
+#include "show/ShowScenes.h"
 #include "support/GLContext.h"
 
 namespace {

@@ -26,13 +26,13 @@
 #include "demo/CEffectNode.h"
 #include "demo/CTrack.h"
 #include "engine/CEngine.h"
+#include "engine/ShowPaths.h"
 #include "engine/CRenderPath.h"
 #include "scene/CScene.h"
+#include "show/CShow.h"
 
 namespace {
 
-constexpr const char *kScriptPath = "data/script.xml";
-constexpr const char *kMusicPath = "data/music/nylat.mp3";
 constexpr const char *kStartupOnly = "--startup-only";  // the child run that times one start-up and exits
 constexpr int kFps = 60;                 // frames per second of show time between measured frames
 constexpr int kDefaultFrames = 80;       // per path and moment
@@ -112,12 +112,10 @@ void drawShowBlock(COfflineShow &show, int from, int frames, std::vector<double>
 void drawEmptyBlock(COfflineShow &show, int from, int frames, std::vector<double> *times)
 {
     static CDemo *const empty = new CDemo();  // kept, like every timeline: its textures live in the shared cache
-    CEngine *engine = CEngine::instance();
     for (int k = 1; k <= frames; ++k) {
         const Clock::time_point start = Clock::now();
-        engine->setTime(from + COfflineShow::frameTime(k, kFps));
-        engine->updateFrameFactor();
-        empty->frame(COfflineShow::frameTime(k, kFps) - COfflineShow::frameTime(k - 1, kFps));
+        CShow::step(empty, from + COfflineShow::frameTime(k, kFps),
+                    COfflineShow::frameTime(k, kFps) - COfflineShow::frameTime(k - 1, kFps));
         finishFrame(show);
         if (times)
             times->push_back(msSince(start));
@@ -157,7 +155,7 @@ double captureSeconds(COfflineShow &show, const std::vector<int> &moments, int f
     std::vector<unsigned char> rgb(static_cast<size_t>(kRenderWidth) * kRenderHeight * 3);
     const Clock::time_point start = Clock::now();
     CVideoEncoder encoder;
-    bool written = encoder.open(path, kRenderWidth, kRenderHeight, kFps, total, kMusicPath);
+    bool written = encoder.open(path, kRenderWidth, kRenderHeight, kFps, total, ShowPaths::kMusic);
     if (!written)
         std::fprintf(stderr, "bench: %s\n", encoder.getError().c_str());
     for (size_t m = 0; m < moments.size() && written; ++m) {
@@ -286,7 +284,7 @@ int main(int argc, char *argv[])
         return 1;
     if (startupOnly) {
         const double window = msSinceProcessStart();
-        COfflineShow *show = new COfflineShow(kFps, kScriptPath);
+        COfflineShow *show = new COfflineShow(kFps, ShowPaths::kScript);
         const double built = msSinceProcessStart();
         show->renderAt(0);
         glFinish();
@@ -309,7 +307,7 @@ int main(int argc, char *argv[])
         totals.push_back(startup.frame);
     }
 
-    COfflineShow *show = new COfflineShow(kFps, kScriptPath);
+    COfflineShow *show = new COfflineShow(kFps, ShowPaths::kScript);
     show->renderAt(0);
     finishFrame(*show);
 

@@ -21,13 +21,12 @@
 #include "demo/CDemo.h"
 #include "audio/CMusic.h"
 #include "engine/CEngine.h"
+#include "engine/ShowPaths.h"
 #include "scene/CScene.h"
-#include "scenes/ShowScenes.h"
+#include "show/CShow.h"
 
 namespace {
 
-constexpr const char *kScriptPath = "data/script.xml";
-constexpr const char *kMusicPath = "data/music/nylat.mp3";
 constexpr int kDefaultStep = 40;  // ms between rendered frames
 
 struct Shot
@@ -98,19 +97,15 @@ int main(int argc, char *argv[])
         std::fprintf(stderr, "snapshot: cannot open a window: %s\n", SDL_GetError());
         return 1;
     }
-    CEngine *engine = CEngine::instance();
-    engine->initGL(kRenderWidth, kRenderHeight, kRenderOffsetY);
-    CDemo *demo = new CDemo();
-    if (withMusic) {
-        engine->music->open(kMusicPath);
+    CShow *show = new CShow(withMusic ? CShow::Music::Played : CShow::Music::Silent,
+                            sceneName.empty() ? ShowPaths::kScript : nullptr);
+    CEngine *engine = show->getEngine();
+    CDemo *demo = show->getDemo();
+    if (withMusic)
         engine->music->play(0);
-    }
-    registerShowScenes(demo);
 
     CScene *scene = nullptr;
-    if (sceneName.empty()) {
-        demo->loadScript(kScriptPath);
-    } else {
+    if (!sceneName.empty()) {
         for (CScene *candidate : demo->getScenes())
             if (candidate->getName() == sceneName)
                 scene = candidate;
@@ -126,11 +121,10 @@ int main(int argc, char *argv[])
         while (true) {
             const int delta = std::min(step, shot.timeMs - now);
             now += std::max(delta, 0);
-            engine->setTime(now);
-            engine->updateFrameFactor();
             if (withMusic)
                 engine->music->setTime(now);
             if (scene) {
+                show->setClock(now);
                 // The timeline's frame without its overlays: beat clock, black trail, one scene pass.
                 engine->music->update(now);
                 glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -143,7 +137,7 @@ int main(int argc, char *argv[])
                     scene->renderFrame();
                 }
             } else {
-                demo->frame(std::max(delta, 0));
+                show->step(now, std::max(delta, 0));
             }
             if (now >= shot.timeMs)
                 break;

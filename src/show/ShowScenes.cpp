@@ -1,4 +1,4 @@
-#include "scenes/ShowScenes.h"
+#include "show/ShowScenes.h"
 
 #include "demo/CDemo.h"
 #include "scenes/CClouds.h"

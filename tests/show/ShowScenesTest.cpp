@@ -7,7 +7,7 @@
 #include "demo/CDemo.h"
 #include "scenes/CClouds.h"
 #include "scenes/CLandscape.h"
-#include "scenes/ShowScenes.h"
+#include "show/ShowScenes.h"
 #include "support/GLContext.h"
 
 // The five scenes are built in a fixed order and share one rand() sequence that nobody seeds: the

@@ -1,0 +1,48 @@
+#include "show/CShow.h"
+
+#include "audio/CMusic.h"
+#include "demo/CDemo.h"
+#include "engine/CEngine.h"
+#include "engine/CStartupWarmup.h"
+#include "engine/CTextureManager.h"
+#include "show/ShowScenes.h"
+
+namespace {
+
+// The engine, its image cache fed by worker threads that decode the show's images while the scenes are built.
+CEngine *startEngine()
+{
+    CTextureManager::preload(ShowPaths::kImageFolder);
+    return CEngine::instance();
+}
+
+}  // namespace
+
+CShow::CShow(Music music, const char *scriptPath) : engine(startEngine()), demo(nullptr)
+{
+    engine->initGL(kRenderWidth, kRenderHeight, kRenderOffsetY);
+    CStartupWarmup::start(engine);
+    demo = new CDemo();
+    if (music != Music::Silent)
+        engine->music->open(ShowPaths::kMusic);
+    if (music == Music::FollowsTimeline)
+        engine->music->followTimeline();
+    registerShowScenes(demo);
+    if (scriptPath && *scriptPath)
+        demo->loadScript(scriptPath);
+    CStartupWarmup::finish(engine);
+}
+
+void CShow::step(CDemo *timeline, int engineMs, int deltaMs)
+{
+    CEngine *engine = CEngine::instance();
+    engine->setTime(engineMs);
+    engine->updateFrameFactor();
+    timeline->frame(deltaMs);
+}
+
+void CShow::setClock(int engineMs)
+{
+    engine->setTime(engineMs);
+    engine->updateFrameFactor();
+}
