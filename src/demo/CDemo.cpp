@@ -4,15 +4,12 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "demo/COverlayComposite.h"
-#include "demo/CEffectNode.h"
 #include "audio/CMusic.h"
+#include "demo/CEffectNode.h"
 #include "demo/CTrack.h"
 #include "engine/CEngine.h"
-#include "engine/CRenderPath.h"
 #include "engine/CTextureManager.h"
 #include "scene/CScene.h"
-#include "scene/CTrailMix.h"
 
 namespace {
 
@@ -23,28 +20,28 @@ constexpr float kLayerAlpha = 0.6f;      // dot and frame layers
 constexpr double kTintAlpha = 0.2;       // peak alpha of the tinted dirt layers
 constexpr double kGreenPeriod = 3000.0;  // ms per radian
 constexpr double kBluePeriod = 5000.0;   // ms per radian
-constexpr int kWholeLevel = 255;         // 8-bit level that multiplies a picture by one
+constexpr int kOverlayLayers = 5;
 
 // The five overlay layers as drawn this frame, bottom first: dots, frame, green, blue, dirt; fixed holds
 // the frame, green, blue and dirt textures.
 void overlayLayers(const GLuint fixed[4], GLuint dots, int dotsX, float greenAlpha, float blueAlpha,
-                   COverlayComposite::Layer layers[COverlayComposite::kLayers])
+                   OverlayLayer layers[kOverlayLayers])
 {
-    const COverlayComposite::Layer table[COverlayComposite::kLayers] = {
+    const OverlayLayer table[kOverlayLayers] = {
         {dots, {1.0f, 1.0f, 0.0f, kLayerAlpha}, dotsX},
         {fixed[0], {1.0f, 1.0f, 0.0f, kLayerAlpha}, 0},
         {fixed[1], {0.5f, 1.0f, 0.5f, greenAlpha}, 0},
         {fixed[2], {0.5f, 0.5f, 1.0f, blueAlpha}, 0},
         {fixed[3], {1.0f, 1.0f, 1.0f, 1.0f}, 0},
     };
-    for (int i = 0; i < COverlayComposite::kLayers; ++i)
+    for (int i = 0; i < kOverlayLayers; ++i)
         layers[i] = table[i];
 }
 
 }  // namespace
 
 CDemo::CDemo()
-    : running(true), time(0), dotsIndex(0), lastDotsChoice(0), composite(nullptr)
+    : running(true), time(0), dotsIndex(0), lastDotsChoice(0)
 {
     CTextureManager *textures = CEngine::instance()->textureManager;
     dirtTexture = textures->load("data/gfx/dirt.png");
@@ -54,17 +51,16 @@ CDemo::CDemo()
     dotsTextures[0] = textures->load("data/gfx/overlay_dots_1.png");
     dotsTextures[1] = textures->load("data/gfx/overlay_dots_2.png");
     dotsTextures[2] = textures->load("data/gfx/overlay_dots_3.png");
-    COverlayComposite::Layer layers[COverlayComposite::kLayers];
+    OverlayLayer layers[kOverlayLayers];
     const GLuint fixed[4] = {overlayTexture, dirtTexture1, dirtTexture2, dirtTexture};
     overlayLayers(fixed, dotsTextures[0], 0, 0.0f, 0.0f, layers);
-    composite = new COverlayComposite(layers, dotsTextures, kDotsLayers);
+    CEngine::instance()->prepareOverlays(layers, dotsTextures, kDotsLayers);
 }
 
 CDemo::~CDemo()
 {
     for (CTrack *track : tracks)
         delete track;
-    delete composite;
 }
 
 void CDemo::addScene(const std::string &name, CScene *scene)
@@ -100,44 +96,15 @@ void CDemo::frame(int deltaMs)
         time += deltaMs;
     engine->music->update(time);
 
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    const bool fast = CRenderPath::isFast();
-    if (fast) {
-        CTrailMix::markBlack();
-    } else {
-        glEnable(GL_TEXTURE_2D);
-        glBindTexture(GL_TEXTURE_2D, engine->getTrailTexture());
-        CEngine::copyRenderArea();
-    }
-
-    // Only the last node's fade survives: the next node's pass begins with a clear.
-    const bool fastOverlays = fast && composite->valid();
-    float fade[4] = {0.0f, 0.0f, 0.0f, 0.0f};
-    bool drewNode = false;
-    CEffectNode *lastNode = nullptr;
+    engine->beginFrame();
     for (CTrack *track : tracks)
         if (CEffectNode *node = track->activeNodeAt(time))
-            lastNode = node;
-    for (CTrack *track : tracks) {
-        if (CEffectNode *node = track->activeNodeAt(time)) {
-            // The overlay pass reads the last node's frame anyway: it applies a black-trail mix as it reads.
-            CTrailMix::deferBlackMix(fastOverlays && node == lastNode);
-            if (fastOverlays)
-                node->drawDeferringFade(time, fade);
-            else
-                node->draw(time);
-            drewNode = true;
-        }
-    }
-    CTrailMix::deferBlackMix(false);
-
-    drawOverlays(fastOverlays, drewNode, fade);
+            node->draw(time);
+    drawOverlays();
 }
 
-void CDemo::drawOverlays(bool fastPass, bool drewNode, const float fade[4])
+void CDemo::drawOverlays()
 {
-    CEngine *engine = CEngine::instance();
-
     int offset = 0;
     if (time - lastDotsChoice > kDotsInterval) {
         dotsIndex = std::rand() % kDotsLayers;
@@ -146,39 +113,10 @@ void CDemo::drawOverlays(bool fastPass, bool drewNode, const float fade[4])
     }
     const float greenAlpha = static_cast<float>(kTintAlpha * std::sin(time / kGreenPeriod));
     const float blueAlpha = static_cast<float>(kTintAlpha * std::sin(time / kBluePeriod));
-
-    if (fastPass) {
-        COverlayComposite::Layer layers[COverlayComposite::kLayers];
-        const GLuint fixed[4] = {overlayTexture, dirtTexture1, dirtTexture2, dirtTexture};
-        overlayLayers(fixed, dotsTextures[dotsIndex], offset + kDotsBaseX, greenAlpha, blueAlpha, layers);
-        const int frameLevel = CTrailMix::pending() ? CTrailMix::pendingLevel() : kWholeLevel;
-        if (composite->draw(drewNode, frameLevel, fade, layers)) {
-            CTrailMix::takePending();
-            return;
-        }
-        CTrailMix::finishPending();
-        if (fade[3] > 0.0f)
-            CEffectNode::drawFadeQuad(fade, fade[3]);
-    }
-
-    glColor4f(1.0f, 1.0f, 0.0f, kLayerAlpha);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    engine->drawTexturedRect(offset + kDotsBaseX, 0, kRenderWidth, kRenderHeight, dotsTextures[dotsIndex]);
-
-    engine->drawTexturedRect(0, 0, kRenderWidth, kRenderHeight, overlayTexture);
-
-    glColor4f(0.5f, 1.0f, 0.5f, greenAlpha);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    engine->drawTexturedRect(0, 0, kRenderWidth, kRenderHeight, dirtTexture1);
-
-    glColor4f(0.5f, 0.5f, 1.0f, blueAlpha);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    engine->drawTexturedRect(0, 0, kRenderWidth, kRenderHeight, dirtTexture2);
-
-    glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    engine->drawTexturedRect(0, 0, kRenderWidth, kRenderHeight, dirtTexture);
-    glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+    OverlayLayer layers[kOverlayLayers];
+    const GLuint fixed[4] = {overlayTexture, dirtTexture1, dirtTexture2, dirtTexture};
+    overlayLayers(fixed, dotsTextures[dotsIndex], offset + kDotsBaseX, greenAlpha, blueAlpha, layers);
+    CEngine::instance()->overlays(layers);
 }
 
 void CDemo::togglePause()

@@ -5,7 +5,6 @@
 #include <string>
 #include <vector>
 
-class COverlayComposite;
 class CScene;
 class CTrack;
 
@@ -49,10 +48,8 @@ private:
     CDemo(const CDemo &) = delete;
     CDemo &operator=(const CDemo &) = delete;
 
-    // Lays the dot, frame, tinted dirt and dirt layers over the finished picture. On the fast path
-    // they go in one pass together with the deferred fade (alpha 0: none) over the frame, which is the
-    // trail texture's copy when a node drew (drewNode) or else the cleared frame.
-    void drawOverlays(bool fastPass, bool drewNode, const float fade[4]);
+    // Lays the dot, frame, tinted dirt and dirt layers over the finished picture.
+    void drawOverlays();
 
     std::vector<CScene *> scenes;  // registry, not owned
     std::vector<CTrack *> tracks;  // owned, in drawing order
@@ -65,5 +62,4 @@ private:
     GLuint dotsTextures[kDotsLayers];
     int dotsIndex;
     int lastDotsChoice;            // ms of timeline time
-    COverlayComposite *composite;  // owned; the fast path's single overlay pass
 };

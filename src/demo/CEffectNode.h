@@ -22,11 +22,6 @@ public:
 
     // Draws the scene for timeline time timeMs, then the fade quad.
     void draw(int timeMs);
-    // As draw, but hands the fade quad (red, green, blue, alpha; alpha 0 for none) to the caller, who
-    // lays it later in the same frame; the GL state is left as the quad would leave it.
-    void drawDeferringFade(int timeMs, float fade[4]);
-    // The fade quad over the whole render area in colour at alpha, alpha-blended.
-    static void drawFadeQuad(const float colour[3], float alpha);
 
 private:
     int start;               // ms of timeline time

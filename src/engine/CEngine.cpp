@@ -1,9 +1,12 @@
 #include "engine/CEngine.h"
 
 #include <cmath>
+#include <cstdio>
+#include <vector>
 
 #include "audio/CMusic.h"
 #include "engine/CTextureManager.h"
+#include "engine/passes/CPassSet.h"
 
 namespace {
 
@@ -41,8 +44,11 @@ CEngine::CEngine()
       lastTime(0),
       frameFactor(0.0f),
       quadric(gluNewQuadric()),
-      fastPasses(nullptr)
+      passes(nullptr),
+      fastShapes(false)
 {
+    passes = new CPassSet(*this);
+    fastShapes = passes->fastSelected();
     gluQuadricNormals(quadric, GLU_SMOOTH);
     glGenTextures(1, &sceneTexture);
     defineBlackTexture(sceneTexture, kRenderWidth, kRenderHeight);
@@ -226,4 +232,107 @@ void CEngine::normalize(CVector3 *v)
         v->y /= length;
         v->z /= length;
     }
+}
+
+void CEngine::defineBlackTexture(GLuint name, int w, int h)
+{
+    // One zero buffer for every call: start-up defines a dozen of these, and fresh pages cost time.
+    static std::vector<unsigned char> zeros;
+    const size_t bytes = static_cast<size_t>(w) * h * 3;
+    if (zeros.size() < bytes)
+        zeros.assign(bytes, 0);
+    glBindTexture(GL_TEXTURE_2D, name);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, w, h, 0, GL_RGB, GL_UNSIGNED_BYTE, zeros.data());
+}
+
+void CEngine::copyRenderArea()
+{
+    glCopyTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, 0, kRenderOffsetY, kRenderWidth, kRenderHeight, 0);
+}
+
+void CEngine::setRenderPath(RenderMode mode)
+{
+    passes->select(mode);
+    fastShapes = passes->fastSelected();
+}
+
+RenderMode CEngine::getRenderPath() const
+{
+    return passes->selected();
+}
+
+void CEngine::createRenderTargets()
+{
+    std::printf("%d %d \n", width, height);
+    // The first call makes the pair; later calls reuse it instead of leaking a fresh one.
+    if (copyTexture == 0)
+        glGenTextures(1, &copyTexture);
+    if (glowTexture == 0)
+        glGenTextures(1, &glowTexture);
+    defineBlackTexture(copyTexture, kRenderWidth, kRenderHeight);
+    passes->build();
+    fastShapes = passes->fastSelected();
+    defineBlackTexture(glowTexture, kGlowSize, kGlowSize);
+}
+
+void CEngine::radialBlur()
+{
+    passes->radialBlur(copyTexture);
+}
+
+void CEngine::glow(const ScreenRect *lit)
+{
+    passes->glow(copyTexture, glowTexture, lit);
+}
+
+void CEngine::addFrameRepeated(int count, float alpha)
+{
+    passes->addFrameRepeated(copyTexture, count, alpha);
+}
+
+void CEngine::beginFrame()
+{
+    passes->beginFrame();
+}
+
+void CEngine::beginScenePass()
+{
+    passes->beginScene();
+}
+
+void CEngine::endScenePass()
+{
+    passes->endScene();
+}
+
+void CEngine::addLayer(GLuint texture, const LayerHint &hint)
+{
+    passes->addLayer(texture, hint);
+}
+
+void CEngine::keepLayer(GLuint texture, bool black)
+{
+    passes->keepLayer(texture, black);
+}
+
+void CEngine::fade(const GLfloat colour[3], float alpha)
+{
+    passes->fade(colour, alpha);
+}
+
+void CEngine::prepareOverlays(const OverlayLayer layers[5], const GLuint *dotsChoices, int dotsCount)
+{
+    passes->prepareOverlays(layers, dotsChoices, dotsCount);
+}
+
+void CEngine::overlays(const OverlayLayer layers[5])
+{
+    passes->overlays(layers);
+}
+
+ScreenRect CEngine::litArea(GLuint texture)
+{
+    return CAreaQuadPass::litArea(texture);
 }

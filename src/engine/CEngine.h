@@ -3,10 +3,13 @@
 #include <GL/gl.h>
 #include <GL/glu.h>
 
+#include "engine/CFrameTarget.h"
+#include "engine/CRenderPath.h"
 #include "engine/CVector3.h"
+#include "engine/OverlayLayer.h"
+#include "engine/passes/CAreaQuadPass.h"
 
-class CFastPasses;
-struct ScreenRect;
+class CPassSet;
 class CTextureManager;
 class CMusic;
 
@@ -62,7 +65,14 @@ public:
     // Scales v to unit length in place; a zero vector stays as it is.
     void normalize(CVector3 *v);
 
-    // Post-processing passes over the render area (PostProcess.cpp).
+    // The render path in force for every later pass (chosen at start-up from ZORV_RENDER; the bench and
+    // tests switch it between frames).
+    void setRenderPath(RenderMode mode);
+    RenderMode getRenderPath() const;
+
+    // Frame and pass verbs. Each runs the selected version of its pass; scenes and the timeline never
+    // learn which. Hints are what the caller knows of the picture; the reference steps ignore them.
+
     // Prints the render size and makes the copy and glow work textures (made once, reused after).
     void createRenderTargets();
     // True once createRenderTargets has made the work textures (and the fast passes' programs).
@@ -70,12 +80,39 @@ public:
     // Adds 15 zoomed, fading copies of the render area onto it.
     void radialBlur();
     // Render area := clear colour + frame + 10 x its blurred, cubed glow. lit, where given, holds every
-    // render-area pixel (x from the left, y from the bottom row) of the frame that is not black: the fast
-    // path then draws only where the glow can reach.
+    // render-area pixel (x from the left, y from the bottom row) of the frame that is not black.
     void glow(const ScreenRect *lit = nullptr);
     // Adds the frame onto itself count times at the given alpha.
     void addFrameRepeated(int count, float alpha);
 
+    // Frame start: colour and depth cleared, the trail texture := the cleared frame.
+    void beginFrame();
+    // A scene's pass begins (before its clear) and ends (after its drawing: the trail mix).
+    void beginScenePass();
+    void endScenePass();
+    // Lays texture 1:1 over the render area with the caller's colour and blend function.
+    void addLayer(GLuint texture, const LayerHint &hint = LayerHint{false, nullptr});
+    // Copies the render area into texture (bound afterwards); black: the area holds the black clear colour.
+    void keepLayer(GLuint texture, bool black);
+    // The fade quad over the render area in colour (red, green, blue) at alpha, alpha-blended.
+    void fade(const GLfloat colour[3], float alpha);
+    // Names the overlay layers once (the dots layer one of dotsChoices); then overlays() lays them at the
+    // end of every frame.
+    void prepareOverlays(const OverlayLayer layers[5], const GLuint *dotsChoices, int dotsCount);
+    void overlays(const OverlayLayer layers[5]);
+    // Draws a shape in the form of the selected path: reference() as the show defines the shape, fast()
+    // the same pixels for less work.
+    template <class Reference, class Fast>
+    void drawShape(Reference &&reference, Fast &&fast)
+    {
+        if (fastShapes)
+            fast();
+        else
+            reference();
+    }
+
+    // The smallest render-area rectangle holding every texel of texture that is not black (start-up use).
+    static ScreenRect litArea(GLuint texture);
     // Copies the letterboxed render area of the frame buffer into the bound texture.
     static void copyRenderArea();
 
@@ -87,12 +124,6 @@ private:
 
     // Defines level 0 of texture name as a linear-filtered black RGBA image of w x h px.
     static void defineBlackTexture(GLuint name, int w, int h);
-    // Shared start of the additive passes: the frame copied, overlay space, blending (one, src alpha).
-    void beginAdditivePass();
-    // Shared end of the additive passes: back to the 3D state they promise.
-    void endAdditivePass();
-    // True when the render path is the fast one and its programs run in this context.
-    bool useFastPasses() const;
 
     GLuint copyTexture;   // 1024x512 work texture of the passes
     GLuint glowTexture;   // 512x512 work texture of the glow
@@ -104,5 +135,6 @@ private:
     int lastTime;         // ms, engine clock at the previous updateFrameFactor
     float frameFactor;    // elapsed engine time in units of 10 ms
     GLUquadricObj *quadric;
-    CFastPasses *fastPasses;  // owned; the single-pass versions, made by the first createRenderTargets
+    CPassSet *passes;     // owned; every pass in both versions, one version selected
+    bool fastShapes;      // the fast path is selected: shapes draw their fast form
 };

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "engine/CEngine.h"
-#include "engine/PassConstants.h"
+#include "engine/passes/PassConstants.h"
 
 namespace {
 

@@ -3,27 +3,10 @@
 #include <cstdlib>
 #include <cstring>
 
-namespace {
-
-bool chosen = false;
-RenderMode current = RenderMode::Fast;
-
-}  // namespace
-
-RenderMode CRenderPath::mode()
+RenderMode CRenderPath::fromEnvironment()
 {
-    if (!chosen) {
-        const char *env = std::getenv("ZORV_RENDER");
-        current = (env && std::strcmp(env, "reference") == 0) ? RenderMode::Reference : RenderMode::Fast;
-        chosen = true;
-    }
-    return current;
-}
-
-void CRenderPath::setMode(RenderMode mode)
-{
-    current = mode;
-    chosen = true;
+    const char *env = std::getenv("ZORV_RENDER");
+    return (env && std::strcmp(env, "reference") == 0) ? RenderMode::Reference : RenderMode::Fast;
 }
 
 const char *CRenderPath::name(RenderMode mode)

@@ -30,7 +30,7 @@ void CStartupWarmup::finish(CEngine *engine)
 
 bool CStartupWarmup::run(CEngine *engine)
 {
-    if (warmed || !CRenderPath::isFast() || !engine->hasRenderTargets())
+    if (warmed || engine->getRenderPath() != RenderMode::Fast || !engine->hasRenderTargets())
         return false;
     warmed = true;
 

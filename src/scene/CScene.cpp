@@ -5,14 +5,11 @@
 #include <cstring>
 
 #include "engine/CEngine.h"
-#include "engine/CRenderPath.h"
 #include "engine/CTextRenderer.h"
-#include "scene/CTrailMix.h"
 
 namespace {
 
 constexpr float kShininess = 100.0f;
-constexpr float kTrailAlpha = 0.9f;         // strength at which trail and scene are added
 constexpr double kFlashFadePerUnit = 0.03;  // flash alpha lost per frame-factor unit (10 ms)
 constexpr float kLetterSpacing = 3.5f;      // text units between letter origins
 constexpr float kNarrowLetterShift = 1.3f;  // a lower-case "i" moves right by this
@@ -62,23 +59,10 @@ void CScene::setupLighting()
 void CScene::renderFrame()
 {
     CEngine *engine = CEngine::instance();
+    engine->beginScenePass();
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     draw();
-    if (CRenderPath::isFast() && CTrailMix::mix())
-        return;
-    glEnable(GL_TEXTURE_2D);
-    glEnable(GL_BLEND);
-    glBindTexture(GL_TEXTURE_2D, engine->getSceneTexture());
-    CEngine::copyRenderArea();
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    glColor4f(1.0f, 1.0f, 1.0f, kTrailAlpha);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE);
-    engine->drawTexturedRect(0, 0, kRenderWidth, kRenderHeight, engine->getTrailTexture());
-    engine->drawTexturedRect(0, 0, kRenderWidth, kRenderHeight, engine->getSceneTexture());
-    glEnable(GL_TEXTURE_2D);
-    glBindTexture(GL_TEXTURE_2D, engine->getTrailTexture());
-    CEngine::copyRenderArea();
-    CTrailMix::forget();
+    engine->endScenePass();
 }
 
 void CScene::drawWhiteQuad(float alpha)
@@ -169,8 +153,7 @@ void CScene::drawTexts()
 {
     const float frameFactor = CEngine::instance()->getFrameFactor();
     lettersDrawn = 0;
-    const bool fast = CRenderPath::isFast();
-    lettersReach = fast ? CClipBox() : CClipBox::everything();
+    lettersReach = CClipBox();
     for (int i = 0; i < letterCount; ++i) {
         TextLetter &letter = letters[i];
         if (letter.active) {
@@ -192,7 +175,7 @@ void CScene::drawTexts()
             glColor4f(1.0f, 1.0f, 1.0f, letter.scale);
             glRotatef((1.0f - letter.scale) * kLetterTurn - kLetterRest, 0.0f, 1.0f, 1.0f);
             if (textRenderer)
-                textRenderer->draw(letter.text, letter.x, letter.y, fast ? &lettersReach : nullptr);
+                textRenderer->draw(letter.text, letter.x, letter.y, &lettersReach);
             ++lettersDrawn;
             glPopMatrix();
         }

@@ -20,7 +20,7 @@ public:
 
     // The scene's own picture of one frame; empty here.
     virtual void draw();
-    // Clears, draws, and adds the picture at 0.9 onto the frame's trail texture.
+    // Clears, draws, and adds the picture at 0.9 onto the frame's trail texture (the engine's scene pass).
     virtual void renderFrame();
 
     // Light 0 at (1, 1, 1), white specular material; lighting and depth test on.
@@ -47,7 +47,7 @@ public:
     void drawTexts();
     // Letters the last drawTexts drew (0: it left the frame untouched).
     int getLettersDrawn() const { return lettersDrawn; }
-    // On the fast path, the screen box that holds every pixel the last drawTexts may have covered.
+    // The screen box that holds every pixel the last drawTexts may have covered.
     const CClipBox &getLettersReach() const { return lettersReach; }
 
     int getFlashCount() const { return flashCount; }
@@ -71,7 +71,7 @@ protected:
     bool beatFlashIdle;          // no immediate flash running
     std::string name;
     int lettersDrawn = 0;        // letters drawn by the last drawTexts
-    CClipBox lettersReach;       // screen box of those letters, fast path only (else covers everything)
+    CClipBox lettersReach;       // screen box of those letters
 
 private:
     // A white quad over the render area at alpha, alpha-blended.

@@ -4,10 +4,8 @@
 
 #include "audio/CMusic.h"
 #include "engine/CEngine.h"
-#include "engine/CRenderPath.h"
 #include "engine/CTextRenderer.h"
 #include "engine/CTextureManager.h"
-#include "scene/CAreaQuad.h"
 #include "scenes/CameraSprite.h"
 #include "scenes/SineWave.h"
 
@@ -70,7 +68,7 @@ CClouds::CClouds()
     CTextureManager *textures = CEngine::instance()->textureManager;
     particleTexture = textures->load("data/gfx/particle2.png");
     logoTexture = textures->load("data/gfx/plenk.png");
-    logoArea = CAreaQuad::litArea(logoTexture);
+    logoArea = CEngine::litArea(logoTexture);
     for (int i = 0; i < kCloudTextImages; ++i)
         textImages[i] = textures->load(kTextImagePaths[i]);
     camera.set(0, kStartEyeY, kStartEyeZ, 0, 0, 0, 0, 1, 0);
@@ -154,12 +152,7 @@ void CClouds::draw()
         const int slot = shownImageSlot();
         if (slot >= 0) {
             // An alpha at or below 0 blends to the frame itself.
-            if (!CRenderPath::isFast())
-                engine->drawTexturedRect(0, 0, kRenderWidth, kRenderHeight, textImages[slot]);
-            else if (imageAlpha <= 0.0f)
-                CAreaQuad::skip(textImages[slot]);
-            else
-                CAreaQuad::drawNearest(textImages[slot]);
+            engine->addLayer(textImages[slot], LayerHint{imageAlpha <= 0.0f, nullptr});
         }
         imageAlpha = imageAlpha - kImageFade * engine->getFrameFactor();
         engine->glow();
@@ -172,10 +165,7 @@ void CClouds::draw()
         glBlendFunc(GL_ONE, GL_ONE);
         glEnable(GL_BLEND);
         // Adding black changes nothing: the frame's alpha is 1 since the clear, and every draw since adds.
-        if (CRenderPath::isFast())
-            CAreaQuad::drawNearest(logoTexture, logoArea);
-        else
-            engine->drawTexturedRect(0, 0, kRenderWidth, kRenderHeight, logoTexture);
+        engine->addLayer(logoTexture, LayerHint{false, &logoArea});
     }
 
     drawFlash();

@@ -4,7 +4,7 @@
 
 #include "engine/CCamera.h"
 #include "engine/CVector3.h"
-#include "scene/CAreaQuad.h"
+#include "engine/CFrameTarget.h"
 #include "scene/CScene.h"
 
 constexpr int kCloudParticles = 1024;  // sprites in the cloud
@@ -42,7 +42,7 @@ private:
 
     GLuint particleTexture;             // one sprite
     GLuint logoTexture;                 // closing logo
-    CAreaQuad::Rect logoArea;           // where the logo is not black
+    ScreenRect logoArea;                // where the logo is not black
     GLuint textImages[kCloudTextImages];
     int imageIndex;                     // switches so far minus one; -1 before the first
     CCamera camera;

@@ -6,7 +6,6 @@
 #include "audio/CMusic.h"
 #include "engine/CCamera.h"
 #include "engine/CEngine.h"
-#include "engine/CRenderPath.h"
 #include "engine/CTextRenderer.h"
 #include "engine/CTextureManager.h"
 #include "scenes/SineWave.h"
@@ -144,16 +143,22 @@ void CFlyby::drawBoardsAndBall(int t)
     glBindTexture(GL_TEXTURE_2D, iceTexture);
     glEnable(GL_TEXTURE_2D);
 
-    // The fast path draws only the board squares that can change the picture.
-    CClipBox ballBox;
-    const bool cull = CRenderPath::isFast();
-    if (cull)
-        ballBox = ballScreenBox(target);
+    // The fast form draws only the board squares that can change the picture.
     glPushMatrix();
-    glTranslatef(0.0f, kFloorY, 0.0f);
-    drawBoardSquares(kBoardSquare, cull ? &ballBox : nullptr);
-    glTranslatef(0.0f, kCeilingRise, 0.0f);
-    drawBoardSquares(kBoardSquare, cull ? &ballBox : nullptr);
+    engine->drawShape(
+        [&] {
+            glTranslatef(0.0f, kFloorY, 0.0f);
+            drawBoardSquares(kBoardSquare, nullptr);
+            glTranslatef(0.0f, kCeilingRise, 0.0f);
+            drawBoardSquares(kBoardSquare, nullptr);
+        },
+        [&] {
+            const CClipBox ballBox = ballScreenBox(target);
+            glTranslatef(0.0f, kFloorY, 0.0f);
+            drawBoardSquares(kBoardSquare, &ballBox);
+            glTranslatef(0.0f, kCeilingRise, 0.0f);
+            drawBoardSquares(kBoardSquare, &ballBox);
+        });
     glPopMatrix();
 
     // The ball is lit by light 0 with the default grey material; normals are not renormalised.

@@ -7,8 +7,6 @@
 #include "audio/CMusic.h"
 #include "engine/CCamera.h"
 #include "engine/CEngine.h"
-#include "engine/CRenderPath.h"
-#include "scene/CAreaQuad.h"
 #include "engine/CTextRenderer.h"
 #include "engine/CTextureManager.h"
 #include "scenes/CameraSprite.h"
@@ -192,14 +190,11 @@ void CLandscape::draw()
     const ScreenRect lettersArea = getLettersReach().pixels(kRenderWidth, kRenderHeight, kLetterMarginPx);
     engine->glow(&lettersArea);
     glEnable(GL_DEPTH_TEST);
-    glBindTexture(GL_TEXTURE_2D, textLayerTexture);
     // Without letters the glowing layer is the black clear colour: nothing to keep or to add.
     GLfloat clear[4] = {0, 0, 0, 0};
     glGetFloatv(GL_COLOR_CLEAR_VALUE, clear);
-    const bool blackLayer = CRenderPath::isFast() && getLettersDrawn() == 0 && clear[0] <= 0.0f &&
-                            clear[1] <= 0.0f && clear[2] <= 0.0f;
-    if (!blackLayer)
-        CEngine::copyRenderArea();
+    const bool blackLayer = getLettersDrawn() == 0 && clear[0] <= 0.0f && clear[1] <= 0.0f && clear[2] <= 0.0f;
+    engine->keepLayer(textLayerTexture, blackLayer);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
     glLoadIdentity();
@@ -228,14 +223,10 @@ void CLandscape::draw()
 
     engine->addFrameRepeated(kPulseRepeats, kPulseGain * engine->music->getBand(kPulseBand));
 
-    // addFrameRepeated leaves the colour white: the letter layer is added at full strength.
+    // The letter layer is added at full strength.
+    glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
     glBlendFunc(GL_ONE, GL_ONE);
-    if (blackLayer)
-        CAreaQuad::skip(textLayerTexture);
-    else if (CRenderPath::isFast())
-        CAreaQuad::drawNearest(textLayerTexture);
-    else
-        engine->drawTexturedRect(0, 0, kRenderWidth, kRenderHeight, textLayerTexture);
+    engine->addLayer(textLayerTexture, LayerHint{blackLayer, nullptr});
 
     runFlashes();
 }
@@ -245,10 +236,13 @@ void CLandscape::drawTerrain()
     glTexGeni(GL_S, GL_TEXTURE_GEN_MODE, GL_SPHERE_MAP);
     glTexGeni(GL_T, GL_TEXTURE_GEN_MODE, GL_SPHERE_MAP);
     glScalef(1.0f, HeightMapFile::kHeightStore, 1.0f);
-    if (CRenderPath::isFast() && terrainMesh.valid()) {
-        terrainMesh.draw();
-        return;
-    }
+    // The fast form draws the same triangles from chunked buffers, where the driver could make them.
+    CEngine::instance()->drawShape([&] { drawTerrainStrips(); },
+                                   [&] { terrainMesh.valid() ? terrainMesh.draw() : drawTerrainStrips(); });
+}
+
+void CLandscape::drawTerrainStrips()
+{
     for (int j = 0; j < kGridSize - 1; ++j) {
         glBegin(GL_TRIANGLE_STRIP);
         for (int i = 0; i < kGridSize - 1; ++i) {

@@ -56,6 +56,8 @@ private:
     void loadHeightMap();
     // The terrain as 255 triangle strips, shaded darker where high, ice texture stretched once.
     void drawTerrain();
+    // The terrain as the show defines it: one triangle strip per grid row in immediate mode.
+    void drawTerrainStrips();
     // Moves and draws every particle as a camera-facing sprite.
     void drawParticles(int t);
 

@@ -27,6 +27,9 @@ public:
     void drawBallCluster();
     // A ball of count x count/2 separated patches at centre m, radius in world units, walled to the origin.
     void drawPatchBall(float mx, float my, float mz, double radius, int count);
+    // Its n x n/2 patches; litQuads: the quads lit white by the material's emission (which is emission
+    // around them) instead of drawn unlit.
+    void drawPatches(const CVector3 &m, int n, float r, bool litQuads, const GLfloat emission[4]);
     // A latitude/longitude sphere whose radius ripples with local time, one primitive of type per cell.
     void drawDisplacedSphere(float mx, float my, float mz, double radius, int count, GLenum primitive);
     // Radial ripple (world units) at longitude step a, latitude step b of count steps, at local time.

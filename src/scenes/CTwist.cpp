@@ -6,7 +6,6 @@
 #include "audio/CMusic.h"
 #include "engine/CCamera.h"
 #include "engine/CEngine.h"
-#include "engine/CRenderPath.h"
 #include "engine/CTextRenderer.h"
 #include "engine/CTextureManager.h"
 #include "engine/CClipBox.h"
@@ -184,7 +183,7 @@ void CTwist::draw()
     glColor4f(1.0f, 1.0f, 1.0f, kTitleAlpha);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE);
     if (titlePhase == 0.0f)
-        drawFigure(t, CRenderPath::isFast());
+        engine->drawShape([&] { drawFigure(t, false); }, [&] { drawFigure(t, true); });
     glDepthMask(GL_TRUE);
 
     if (titlePhase == 1.0f) {

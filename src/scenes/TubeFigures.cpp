@@ -4,7 +4,6 @@
 #include <cstdlib>
 
 #include "engine/CEngine.h"
-#include "engine/CRenderPath.h"
 #include "engine/CVector3.h"
 
 namespace {
@@ -163,11 +162,17 @@ void CTube::drawPatchBall(float mx, float my, float mz, double radius, int count
         glEnd();
         return;
     }
-    const CVector3 origin(0, 0, 0);
-    // The fast path keeps lighting on: the unlit white quads come out of the lighting as white when
-    // the material glows white, and a material change costs the driver no separate draw.
+    // The fast form keeps lighting on: the unlit white quads come out of the lighting as white when the
+    // material glows white, and a material change costs the driver no separate draw.
     GLfloat emission[4] = {0, 0, 0, 1};
-    const bool litQuads = CRenderPath::isFast() && quadsLightToWhite(emission);
+    engine->drawShape([&] { drawPatches(m, n, r, false, emission); },
+                      [&] { drawPatches(m, n, r, quadsLightToWhite(emission), emission); });
+}
+
+void CTube::drawPatches(const CVector3 &m, int n, float r, bool litQuads, const GLfloat emission[4])
+{
+    CEngine *engine = CEngine::instance();
+    const CVector3 origin(0, 0, 0);
     if (litQuads)
         glEnable(GL_LIGHTING);
     for (int i = 0; i < n / 2; ++i) {

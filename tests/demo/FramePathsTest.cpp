@@ -7,10 +7,8 @@
 #include <vector>
 
 #include "demo/CDemo.h"
-#include "demo/COverlayComposite.h"
 #include "engine/CEngine.h"
 #include "engine/CRenderPath.h"
-#include "engine/CTextureManager.h"
 #include "support/GLContext.h"
 
 namespace {
@@ -47,7 +45,7 @@ struct Frame
 // The whole frame at timeline ms on one path, with the pseudo-random sequence at seed.
 Frame frameAt(Timeline &t, RenderMode mode, int ms, unsigned seed)
 {
-    CRenderPath::setMode(mode);
+    CEngine::instance()->setRenderPath(mode);
     t.demo->seek(ms - t.demo->getTime());
     std::srand(seed);
     t.demo->frame(0);
@@ -58,7 +56,7 @@ class FramePaths : public ::testing::Test
 {
 protected:
     void SetUp() override { REQUIRE_GL(); }
-    void TearDown() override { CRenderPath::setMode(RenderMode::Fast); }
+    void TearDown() override { CEngine::instance()->setRenderPath(RenderMode::Fast); }
 };
 
 // Clear, trail, scene passes, fade and the five layers: the fast frame draws the reference frame.
@@ -90,45 +88,10 @@ TEST_F(FramePaths, FastFrameDrawsTheReferencePictureAndLeavesItsState)
             const Frame f = frameAt(m.twoTracks ? fast2 : fast, RenderMode::Fast, m.ms + repeat, seed);
             const PathMatch::Difference d = PathMatch::compare(r.picture, f.picture);
             std::printf("%s (+%d ms): %s\n", m.name, repeat, PathMatch::describe(d).c_str());
-            EXPECT_TRUE(PathMatch::acceptable(d)) << PathMatch::describe(d);
+            EXPECT_TRUE(PathMatch::equal(d)) << PathMatch::describe(d);
             EXPECT_EQ(r.state, f.state) << PathMatch::describe(r.state) << "\n" << PathMatch::describe(f.state);
         }
     }
-}
-
-TEST_F(FramePaths, ShowLayersGoIntoOnePassAndOtherTexturesFallBack)
-{
-    CTextureManager *textures = CEngine::instance()->textureManager;
-    const GLuint frame = textures->load("data/gfx/overlay2.png"), green = textures->load("data/gfx/dirt_1.png");
-    const GLuint blue = textures->load("data/gfx/dirt_2.png"), dirt = textures->load("data/gfx/dirt.png");
-    const GLuint dots = textures->load("data/gfx/overlay_dots_1.png");
-    ASSERT_TRUE(frame && green && blue && dirt && dots) << "overlay images not built";
-    COverlayComposite::Layer layers[COverlayComposite::kLayers] = {
-        {dots, {1, 1, 0, 0.6f}, -100}, {frame, {1, 1, 0, 0.6f}, 0}, {green, {0.5f, 1, 0.5f, 0.1f}, 0},
-        {blue, {0.5f, 0.5f, 1, 0.1f}, 0}, {dirt, {1, 1, 1, 1}, 0}};
-    COverlayComposite composite(layers, &dots, 1);
-    if (!CShaderProgram::supported())
-        GTEST_SKIP() << "no GLSL: the reference layers draw";
-    EXPECT_TRUE(composite.valid());
-    const GLfloat fade[4] = {0, 0, 0, 0};
-    EXPECT_TRUE(composite.draw(false, 255, fade, layers));
-    layers[2].colour[3] = -0.2f;  // the tinted layers' alpha is free
-    layers[0].x = 300;            // and so is the dots layer's place
-    EXPECT_TRUE(composite.draw(false, 255, fade, layers));
-    layers[1].colour[3] = 0.5f;   // a fixed layer in another colour than it was baked in
-    EXPECT_FALSE(composite.draw(false, 255, fade, layers));
-    layers[1].colour[3] = 0.6f;
-    layers[4].texture = dots;     // not the baked dirt layer
-    EXPECT_FALSE(composite.draw(false, 255, fade, layers));
-    layers[4].texture = dirt;
-    layers[0].texture = frame;    // not one of the dots choices
-    EXPECT_FALSE(composite.draw(false, 255, fade, layers));
-    layers[0].texture = 0;        // an untextured layer
-    EXPECT_FALSE(composite.draw(false, 255, fade, layers));
-    // A tinted layer that is not grey cannot be packed.
-    layers[0].texture = dots;
-    layers[2].texture = textures->load("data/gfx/plenk.png");
-    EXPECT_FALSE(COverlayComposite(layers, &dots, 1).valid());
 }
 
 }  // namespace

@@ -120,8 +120,8 @@ protected:
     void SetUp() override
     {
         REQUIRE_GL();
-        previous = CRenderPath::mode();
-        CRenderPath::setMode(GetParam());
+        previous = CEngine::instance()->getRenderPath();
+        CEngine::instance()->setRenderPath(GetParam());
         glDisable(GL_FOG);
         glDisable(GL_LIGHTING);
     }
@@ -130,7 +130,7 @@ protected:
         demo.reset();
         if (!folder.empty())
             std::filesystem::remove_all(folder);
-        CRenderPath::setMode(previous);
+        CEngine::instance()->setRenderPath(previous);
     }
 
     // Builds the timeline over the given layers; skips when the show's own layers are cached already.

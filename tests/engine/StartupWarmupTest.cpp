@@ -90,9 +90,9 @@ TEST(StartupWarmup, DrawsOnceOnTheFastPathAndLeavesStateAndPictureAsTheyWere)
     const Snapshot before = snapshot();
     const std::vector<unsigned char> picture = readWindow();
 
-    CRenderPath::setMode(RenderMode::Reference);
+    CEngine::instance()->setRenderPath(RenderMode::Reference);
     EXPECT_FALSE(CStartupWarmup::run(engine)) << "the reference path has no variants to warm";
-    CRenderPath::setMode(RenderMode::Fast);
+    CEngine::instance()->setRenderPath(RenderMode::Fast);
     EXPECT_TRUE(CStartupWarmup::run(engine));
     EXPECT_FALSE(CStartupWarmup::run(engine)) << "a second warm-up would only cost time";
     expectSame(before, snapshot());

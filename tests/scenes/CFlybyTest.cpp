@@ -276,7 +276,7 @@ TEST(CFlyby, FastBoardsKeepEverySquareThatCanShow)
         for (int t = first; t < first + 4000; t += 200) {
             Count counts[2];
             for (const RenderMode mode : {RenderMode::Reference, RenderMode::Fast}) {
-                CRenderPath::setMode(mode);
+                CEngine::instance()->setRenderPath(mode);
                 const std::vector<GLFeedback::Primitive> drawn = GLFeedback::primitives(
                     [&] {
                         CCamera camera;
@@ -318,5 +318,5 @@ TEST(CFlyby, FastBoardsKeepEverySquareThatCanShow)
             EXPECT_LT(counts[1].black, counts[0].black) << at << ": black squares away from the ball are left out";
         }
     }
-    CRenderPath::setMode(RenderMode::Fast);
+    CEngine::instance()->setRenderPath(RenderMode::Fast);
 }

@@ -8,7 +8,6 @@
 
 #include "engine/CEngine.h"
 #include "engine/CRenderPath.h"
-#include "scene/CTrailMix.h"
 #include "scenes/CClouds.h"
 #include "scenes/CLandscape.h"
 #include "scenes/CTerrainMesh.h"
@@ -37,20 +36,13 @@ PathMatch::State renderAt(CScene &scene, RenderMode mode, const Moment &m)
         SceneFrames::fireBeat(m.beat);
     else
         SceneFrames::clearBeat();
-    CRenderPath::setMode(mode);
+    CEngine::instance()->setRenderPath(mode);
     CEngine *engine = CEngine::instance();
     engine->setTime(engineMs - kStepMs);
     engine->updateFrameFactor();
     engine->setTime(engineMs);
     engine->updateFrameFactor();
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    if (mode == RenderMode::Fast) {
-        CTrailMix::markBlack();
-    } else {
-        glEnable(GL_TEXTURE_2D);
-        glBindTexture(GL_TEXTURE_2D, engine->getTrailTexture());
-        CEngine::copyRenderArea();
-    }
+    engine->beginFrame();
     scene.setLocalTime(localMs);
     scene.setGlobalTime(engineMs);
     scene.renderFrame();
@@ -77,10 +69,10 @@ void expectPathsAgree(const std::function<CScene *()> &make, const char *name, s
             lit += rp[p] + rp[p + 1] + rp[p + 2] > 0;
         EXPECT_GT(lit, rp.size() / 3 / 100) << name << " at " << ms << " ms: the picture is all but black";
         std::printf("%s at %d ms: %s\n", name, ms, PathMatch::describe(d).c_str());
-        EXPECT_TRUE(PathMatch::acceptable(d)) << name << " at " << ms << " ms: " << PathMatch::describe(d);
+        EXPECT_TRUE(PathMatch::equal(d)) << name << " at " << ms << " ms: " << PathMatch::describe(d);
         EXPECT_EQ(r, f) << name << " at " << ms << " ms\n" << PathMatch::describe(r) << "\n" << PathMatch::describe(f);
     }
-    CRenderPath::setMode(RenderMode::Fast);
+    CEngine::instance()->setRenderPath(RenderMode::Fast);
 }
 
 TEST(ScenePaths, LandscapeFastFrameMatchesTheReference)

@@ -14,6 +14,7 @@
 
 #include "engine/CEngine.h"
 #include "scene/CScene.h"
+#include "support/GLContext.h"
 
 // Comparison of what the reference and the fast render paths leave: pictures and GL state.
 namespace PathMatch {
@@ -73,8 +74,8 @@ inline Difference compare(const std::vector<unsigned char> &a, const std::vector
     return d;
 }
 
-// The pass is equal on both paths: 99.9 % of pixels within 2 levels and none beyond 8.
-inline bool acceptable(const Difference &d) { return d.withinTwo >= 0.999 && d.beyondEight == 0; }
+// Both paths drew the same picture, every channel to the level.
+inline bool equal(const Difference &d) { return d.largest == 0; }
 
 inline std::string describe(const Difference &d)
 {
@@ -94,17 +95,17 @@ inline std::vector<unsigned char> textureRgb(GLuint texture, int width, int heig
     return rgb;
 }
 
-// The GL state that a pass promises to leave behind, read back for comparison.
+// The GL state that a pass promises to leave behind, read back for comparison: switches, blend function,
+// bindings, program, colour and matrices (the current texture coordinate is no part of any promise).
 struct State
 {
     std::array<GLint, 16> flags;
     std::array<GLfloat, 4> colour;
-    std::array<GLfloat, 4> texCoord;
     std::array<GLfloat, 16> modelview;
     std::array<GLfloat, 16> projection;
     bool operator==(const State &o) const
     {
-        return flags == o.flags && colour == o.colour && texCoord == o.texCoord && modelview == o.modelview && projection == o.projection;
+        return flags == o.flags && colour == o.colour && modelview == o.modelview && projection == o.projection;
     }
 };
 
@@ -131,7 +132,6 @@ inline State state()
     glActiveTexture(static_cast<GLenum>(s.flags[12]));
     s.flags[i++] = otherUnits;
     glGetFloatv(GL_CURRENT_COLOR, s.colour.data());
-    glGetFloatv(GL_CURRENT_TEXTURE_COORDS, s.texCoord.data());
     glGetFloatv(GL_MODELVIEW_MATRIX, s.modelview.data());
     glGetFloatv(GL_PROJECTION_MATRIX, s.projection.data());
     return s;
@@ -144,9 +144,6 @@ inline std::string describe(const State &s)
         text += " " + std::to_string(f);
     text += " colour";
     for (GLfloat c : s.colour)
-        text += " " + std::to_string(c);
-    text += " texcoord";
-    for (GLfloat c : s.texCoord)
         text += " " + std::to_string(c);
     return text;
 }

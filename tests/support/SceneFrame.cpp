@@ -16,10 +16,7 @@ void render(CScene *scene, int localMs, int timelineMs, int engineStepMs)
     CEngine *engine = CEngine::instance();
     engine->setTime(engine->getTime() + engineStepMs);
     engine->updateFrameFactor();
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    glEnable(GL_TEXTURE_2D);
-    glBindTexture(GL_TEXTURE_2D, engine->getTrailTexture());
-    glCopyTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, 0, kRenderOffsetY, kRenderWidth, kRenderHeight, 0);
+    engine->beginFrame();
     scene->setLocalTime(localMs);
     scene->setGlobalTime(timelineMs);
     scene->renderFrame();

@@ -128,7 +128,7 @@ void drawEmptyBlock(COfflineShow &show, int from, int frames, std::vector<double
 PathTimes timeBothPaths(COfflineShow &show, BlockDrawer draw, int ms, int frames, int block)
 {
     for (const RenderMode path : kPaths) {
-        CRenderPath::setMode(path);
+        CEngine::instance()->setRenderPath(path);
         draw(show, ms, block, nullptr);
     }
     PathTimes times;
@@ -137,7 +137,7 @@ PathTimes timeBothPaths(COfflineShow &show, BlockDrawer draw, int ms, int frames
         const int count = std::min(block, frames - done);
         for (int i = 0; i < 2; ++i) {
             const int path = (turn + i) % 2;
-            CRenderPath::setMode(kPaths[path]);
+            CEngine::instance()->setRenderPath(kPaths[path]);
             draw(show, from, count, &times.ms[path]);
         }
     }
@@ -181,7 +181,7 @@ void captureRates(COfflineShow &show, const std::vector<int> &moments, int frame
     double seconds[2] = {0.0, 0.0};
     bool failed[2] = {false, false};
     for (const int path : {0, 1, 1, 0}) {
-        CRenderPath::setMode(kPaths[path]);
+        CEngine::instance()->setRenderPath(kPaths[path]);
         const double run = captureSeconds(show, moments, half);
         seconds[path] += run;
         failed[path] = failed[path] || run <= 0.0;
@@ -274,7 +274,7 @@ int main(int argc, char *argv[])
             *value = std::max(1, std::atoi(argv[++i]));
         }
     }
-    const RenderMode startupPath = CRenderPath::mode();  // ZORV_RENDER's choice, which the start-ups run on
+    const RenderMode startupPath = CRenderPath::fromEnvironment();  // ZORV_RENDER's choice, which the start-ups run on
     // The table goes to the real standard output; the scenes' own console lines go nowhere.
     FILE *table = fdopen(dup(STDOUT_FILENO), "w");
     if (!table || !std::freopen("/dev/null", "w", stdout))

@@ -127,10 +127,7 @@ int main(int argc, char *argv[])
                 show->setClock(now);
                 // The timeline's frame without its overlays: beat clock, black trail, one scene pass.
                 engine->music->update(now);
-                glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-                glEnable(GL_TEXTURE_2D);
-                glBindTexture(GL_TEXTURE_2D, engine->getTrailTexture());
-                glCopyTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, 0, kRenderOffsetY, kRenderWidth, kRenderHeight, 0);
+                engine->beginFrame();
                 if (now >= start) {
                     scene->setLocalTime(now - start);
                     scene->setGlobalTime(now);

@@ -1,12 +1,15 @@
-#include "demo/COverlayComposite.h"
+#include "engine/passes/CCompositePass.h"
 
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "engine/CEngine.h"
+#include "engine/passes/CLevelMaths.h"
+#include "engine/passes/CNearestRead.h"
+#include "engine/passes/CPassState.h"
+#include "engine/passes/CTrailPass.h"
 
 namespace {
 
@@ -18,15 +21,13 @@ constexpr int kBlueLayerIndex = 3;
 constexpr int kDirtLayerIndex = 4;
 constexpr int kUnits = 5;  // trail frame, dots, frame layer, tints, dirt layer
 constexpr double kLevels = 255.0;
+constexpr int kWholeLevel = 255;  // the level that multiplies a picture by one
 
 const char *const kVertexSource =
     "void main() { gl_Position = ftransform(); }\n";
 
-// Levels are whole numbers 0..255 held in floats (or within float error of them). mul8 multiplies two
-// levels as a blend does ((ab + (ab >> 8) + 128) >> 8): a mix the last pass left to this one. q8
-// turns a colour into the frame buffer's 8-bit level; a level times an 8-bit alpha rounds as the blend
-// does, to the nearest whole a x b / 255, which never lies within float error of a half, so near-whole
-// levels are as good as whole ones. A baked layer holds its rounded colour terms and its alpha level.
+// Levels are whole numbers 0..255 held in floats. A baked layer holds its colour terms, already
+// multiplied by its alpha as the blend does, and its alpha level; the tinted layers are multiplied here.
 const char *const kFragmentHead =
     "uniform sampler2D frame;\n"
     "uniform sampler2D dots;\n"
@@ -39,34 +40,26 @@ const char *const kFragmentHead =
     "uniform float useFrame;\n"
     "uniform float frameLevel;\n"
     "uniform vec3 base;\n"
-    "uniform vec3 fadeTerm;\n"
+    "uniform vec3 fadeColour;\n"
     "uniform float fadeAlpha;\n"
     "const vec2 area = vec2(1024.0, 512.0);\n"
-    "const float perLevel = 1.0 / 255.0;\n"
-    "vec4 q8(vec4 x) { return floor(clamp(x, 0.0, 1.0) * 255.0 + 0.5); }\n"
-    "vec3 keep(vec3 d, float a) { return floor(d * (1.0 - a) + 0.5); }\n"
-    "vec3 mul8(vec3 a, float b) { vec3 ab = a * b; return floor((ab + floor(ab / 256.0) + 128.0) / 256.0); }\n"
-    "vec3 bakedOver(vec3 d, vec4 terms) { return terms.rgb * 255.0 + keep(d, terms.a); }\n"
-    "vec3 over(vec3 d, vec4 texel, vec4 c) {\n"
-    "    vec4 s = q8(texel * c);\n"
-    "    float a = s.a * perLevel;\n"
-    "    return floor(s.rgb * a + 0.5) + keep(d, a);\n"
-    "}\n"
+    "vec3 bakedOver(vec3 d, vec4 terms) { return min(terms.rgb * maxLevel + mul8(d, maxLevel - level(terms.a)), maxLevel); }\n"
+    "vec3 tinted(vec3 d, vec4 texel, vec4 c) { vec4 s = level(texel * c); return over(d, s.rgb, s.a); }\n"
     "void main() {\n"
     "    vec2 p = gl_FragCoord.xy - origin;\n"
     "    vec2 uv = p / area;\n"
-    "    vec3 d = useFrame > 0.5 ? mul8(floor(texture2D(frame, uv).rgb * 255.0 + 0.5), frameLevel) : base;\n"
-    "    d = fadeTerm + keep(d, fadeAlpha);\n"
+    "    vec3 d = useFrame > 0.5 ? mul8(level(texture2D(frame, uv).rgb), frameLevel) : base;\n"
+    "    d = over(d, fadeColour, fadeAlpha);\n"
     "    float dx = p.x - dotsX;\n"
     "    float covered = step(0.0, dx) * step(dx, area.x - 0.5);\n"
     "    d = bakedOver(d, texture2D(dots, vec2(dx / area.x, uv.y)) * covered);\n"
     "    d = bakedOver(d, texture2D(frameLayer, uv));\n";
 const char *const kTintFetch = "    vec4 t = texture2D(tints, uv);\n";
-const char *const kGreenLayer = "    d = over(d, t.rrrg, tint[0]);\n";
-const char *const kBlueLayer = "    d = over(d, t.bbba, tint[1]);\n";
+const char *const kGreenLayer = "    d = tinted(d, t.rrrg, tint[0]);\n";
+const char *const kBlueLayer = "    d = tinted(d, t.bbba, tint[1]);\n";
 const char *const kFragmentTail =
     "    d = bakedOver(d, texture2D(dirtLayer, uv));\n"
-    "    gl_FragColor = vec4(d / 255.0, 1.0);\n"
+    "    gl_FragColor = vec4(d / maxLevel, 1.0);\n"
     "}\n";
 
 // The texels of a 1024x512 texture as a program samples them, grey ones as (L, L, L, A); false for
@@ -124,9 +117,8 @@ GLuint uploadNearest(const std::vector<unsigned char> &rgba)
     return texture;
 }
 
-// A layer of fixed colour over any frame pixel d is terms + round(d x (255 - alpha) / 255): bakes,
-// per texel, the rounded terms round(colour level x alpha / 255) and the alpha level. 0 where the
-// texture cannot be read.
+// A layer of fixed colour over any frame pixel d is terms + mul8(d, 255 - alpha): bakes, per texel, the
+// terms mul8(colour level, alpha) and the alpha level. 0 where the texture cannot be read.
 GLuint bakeLayer(GLuint texture, const GLfloat colour[4])
 {
     std::vector<unsigned char> rgba;
@@ -136,10 +128,10 @@ GLuint bakeLayer(GLuint texture, const GLfloat colour[4])
     for (int c = 0; c < 4; ++c)
         for (int texel = 0; texel < 256; ++texel)
             levels[c][texel] = static_cast<unsigned char>(colourLevel(static_cast<unsigned char>(texel), colour[c]));
-    std::vector<unsigned char> terms(256 * 256);  // round(level x alpha / 255), indexed by alpha x 256 + level
+    std::vector<unsigned char> terms(256 * 256);  // level x alpha as the blend rounds it, at alpha x 256 + level
     for (int alpha = 0; alpha < 256; ++alpha)
         for (int value = 0; value < 256; ++value)
-            terms[alpha * 256 + value] = static_cast<unsigned char>(std::floor(value * alpha / kLevels + 0.5));
+            terms[alpha * 256 + value] = static_cast<unsigned char>(CLevelMaths::mul8(value, alpha));
     for (size_t p = 0; p < rgba.size(); p += 4) {
         const unsigned char alpha = levels[3][rgba[p + 3]];
         for (int c = 0; c < 3; ++c)
@@ -169,8 +161,7 @@ GLuint packGreyPair(GLuint first, GLuint second)
 // Float colour to the 8-bit level the frame buffer stores.
 float level(float value)
 {
-    const float clamped = value < 0.0f ? 0.0f : (value > 1.0f ? 1.0f : value);
-    return static_cast<float>(static_cast<int>(clamped * 255.0f + 0.5f));
+    return static_cast<float>(CLevelMaths::blendLevel(value));
 }
 
 bool sameColour(const GLfloat *a, const GLfloat *b, int channels)
@@ -183,8 +174,15 @@ bool sameColour(const GLfloat *a, const GLfloat *b, int channels)
 
 }  // namespace
 
-COverlayComposite::COverlayComposite(const Layer layers[kLayers], const GLuint *dotsChoices, int dotsChoiceCount)
-    : uniforms{}, nearest(0), baked{}, dotsSources{}, dotsBaked{}, dotsCount(0), frameBaked(0), dirtBaked(0), tints(0)
+CCompositePass::~CCompositePass()
+{
+    const GLuint textures[] = {dotsBaked[0], dotsBaked[1], dotsBaked[2], dotsBaked[3], frameBaked, dirtBaked, tints};
+    for (const GLuint texture : textures)
+        if (texture != 0)
+            glDeleteTextures(1, &texture);
+}
+
+void CCompositePass::bake(const OverlayLayer layers[kLayers], const GLuint *dotsChoices, int dotsChoiceCount)
 {
     for (int i = 0; i < kLayers; ++i)
         baked[i] = layers[i];
@@ -192,7 +190,7 @@ COverlayComposite::COverlayComposite(const Layer layers[kLayers], const GLuint *
         return;
     static const char *const names[kVariants] = {"overlays", "overlays+green", "overlays+blue", "overlays+green+blue"};
     for (int variant = 0; variant < kVariants; ++variant) {
-        std::string source = kFragmentHead;
+        std::string source = std::string("#version 110\n") + CLevelMaths::glsl() + kFragmentHead;
         if (variant != 0)
             source += kTintFetch;
         if (variant & 1)
@@ -211,7 +209,7 @@ COverlayComposite::COverlayComposite(const Layer layers[kLayers], const GLuint *
         glUniform1i(program.uniform("dirtLayer"), 4);
         uniforms[variant] = Uniforms{program.uniform("origin"),     program.uniform("dotsX"),
                                      program.uniform("useFrame"),   program.uniform("frameLevel"),
-                                     program.uniform("base"),       program.uniform("fadeTerm"),
+                                     program.uniform("base"),       program.uniform("fadeColour"),
                                      program.uniform("fadeAlpha"),  {program.uniform("tint[0]"), program.uniform("tint[1]")}};
         glUseProgram(0);
     }
@@ -230,27 +228,9 @@ COverlayComposite::COverlayComposite(const Layer layers[kLayers], const GLuint *
     if (complete && frameBaked && dirtBaked)
         tints = packGreyPair(layers[kGreenLayerIndex].texture, layers[kBlueLayerIndex].texture);
     glBindTexture(GL_TEXTURE_2D, bound);
-
-    if (std::atof(reinterpret_cast<const char *>(glGetString(GL_VERSION))) >= 3.3) {
-        glGenSamplers(1, &nearest);
-        glSamplerParameteri(nearest, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-        glSamplerParameteri(nearest, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-        glSamplerParameteri(nearest, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-        glSamplerParameteri(nearest, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    }
 }
 
-COverlayComposite::~COverlayComposite()
-{
-    const GLuint textures[] = {dotsBaked[0], dotsBaked[1], dotsBaked[2], dotsBaked[3], frameBaked, dirtBaked, tints};
-    for (const GLuint texture : textures)
-        if (texture != 0)
-            glDeleteTextures(1, &texture);
-    if (nearest != 0)
-        glDeleteSamplers(1, &nearest);
-}
-
-int COverlayComposite::dotsChoice(GLuint texture) const
+int CCompositePass::dotsChoice(GLuint texture) const
 {
     for (int i = 0; i < dotsCount; ++i)
         if (dotsSources[i] == texture)
@@ -258,7 +238,56 @@ int COverlayComposite::dotsChoice(GLuint texture) const
     return -1;
 }
 
-bool COverlayComposite::draw(bool frameInTrail, int frameLevel, const GLfloat fade[4], const Layer layers[kLayers])
+void CCompositePass::fadeReference(const GLfloat colour[3], float alpha)
+{
+    glDisable(GL_TEXTURE_2D);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glColor4f(colour[0], colour[1], colour[2], alpha);
+    engine.beginOverlay(engine.getWidth(), engine.getHeight());
+    engine.drawScreenQuad(0.0f, 0.0f, engine.getWidth(), engine.getHeight(), 0, 0);
+    engine.endOverlay();
+    glDisable(GL_BLEND);
+    glEnable(GL_TEXTURE_2D);
+}
+
+void CCompositePass::fadeFast(const GLfloat colour[3], float alpha)
+{
+    fade[0] = colour[0];
+    fade[1] = colour[1];
+    fade[2] = colour[2];
+    fade[3] = alpha;
+    const GLfloat current[4] = {colour[0], colour[1], colour[2], alpha};
+    CPassState::leave(CPassState::plainQuad(current));
+}
+
+void CCompositePass::overlaysReference(const OverlayLayer layers[kLayers])
+{
+    for (int i = 0; i < kLayers; ++i) {
+        const OverlayLayer &layer = layers[i];
+        glColor4fv(layer.colour);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        engine.drawTexturedRect(layer.x, 0, kRenderWidth, kRenderHeight, layer.texture);
+    }
+    glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+}
+
+void CCompositePass::overlaysFast(const OverlayLayer layers[kLayers])
+{
+    if (drawInOnePass(layers)) {
+        trail.takePending();
+        fade[3] = 0.0f;
+        return;
+    }
+    // What the program cannot draw goes as the reference's steps, in the order they would have come.
+    trail.finishPending();
+    if (fade[3] > 0.0f)
+        fadeReference(fade, fade[3]);
+    fade[3] = 0.0f;
+    overlaysReference(layers);
+}
+
+bool CCompositePass::drawInOnePass(const OverlayLayer layers[kLayers])
 {
     const int dots = layers[kDotsLayerIndex].texture ? dotsChoice(layers[kDotsLayerIndex].texture) : -1;
     if (!valid() || dots < 0 || !sameColour(layers[kDotsLayerIndex].colour, baked[kDotsLayerIndex].colour, 4))
@@ -273,56 +302,45 @@ bool COverlayComposite::draw(bool frameInTrail, int frameLevel, const GLfloat fa
     const int variant = (green ? 1 : 0) | (blue ? 2 : 0);
     const CShaderProgram &program = programs[variant];
     const Uniforms &u = uniforms[variant];
-    CEngine *engine = CEngine::instance();
 
     GLint viewport[4] = {0, 0, 0, 0};
     glGetIntegerv(GL_VIEWPORT, viewport);
     GLfloat clear[4] = {0, 0, 0, 0};
     glGetFloatv(GL_COLOR_CLEAR_VALUE, clear);
-    const float fadeAlpha = level(fade[3]) / 255.0f;
 
     glUseProgram(program.id());
     glUniform2f(u.origin, static_cast<float>(viewport[0]), static_cast<float>(viewport[1]));
     glUniform1f(u.dotsX, static_cast<float>(layers[kDotsLayerIndex].x));
-    glUniform1f(u.useFrame, frameInTrail ? 1.0f : 0.0f);
-    glUniform1f(u.frameLevel, static_cast<float>(frameLevel));
+    // The frame under the layers: the trail texture when a scene pass copied the frame into it (times the
+    // level of a mix left pending), else the plain clear colour.
+    glUniform1f(u.useFrame, trail.holdsFrame() ? 1.0f : 0.0f);
+    glUniform1f(u.frameLevel, static_cast<float>(trail.pending() ? trail.pendingLevel() : kWholeLevel));
     glUniform3f(u.base, level(clear[0]), level(clear[1]), level(clear[2]));
-    glUniform3f(u.fadeTerm, std::floor(level(fade[0]) * fadeAlpha + 0.5f),
-                std::floor(level(fade[1]) * fadeAlpha + 0.5f), std::floor(level(fade[2]) * fadeAlpha + 0.5f));
-    glUniform1f(u.fadeAlpha, fadeAlpha);
+    glUniform3f(u.fadeColour, level(fade[0]), level(fade[1]), level(fade[2]));
+    glUniform1f(u.fadeAlpha, level(fade[3]));
     for (int i = 0; i < 2; ++i) {
         const GLfloat *c = layers[kGreenLayerIndex + i].colour;
         glUniform4f(u.tint[i], c[0], c[1], c[2], c[3] < 0.0f ? 0.0f : c[3]);
     }
-    const GLuint units[kUnits] = {engine->getTrailTexture(), dotsBaked[dots], frameBaked, tints, dirtBaked};
+    const GLuint units[kUnits] = {engine.getTrailTexture(), dotsBaked[dots], frameBaked, tints, dirtBaked};
     for (int unit = kUnits - 1; unit >= 0; --unit) {
         glActiveTexture(GL_TEXTURE0 + unit);
         glBindTexture(GL_TEXTURE_2D, units[unit]);
     }
-    if (nearest)
-        glBindSampler(0, nearest);
-
-    glDisable(GL_BLEND);
-    engine->beginOverlay(0, 0);
-    engine->drawScreenQuad(0.0f, 0.0f, kRenderWidth, kRenderHeight, 0, 0);
-    engine->endOverlay();
-    glUseProgram(0);
+    {
+        const CNearestRead frame(GL_TEXTURE0, units[0]);
+        glDisable(GL_BLEND);
+        engine.beginOverlay(0, 0);
+        engine.drawScreenQuad(0.0f, 0.0f, kRenderWidth, kRenderHeight, 0, 0);
+        engine.endOverlay();
+    }
 
     // Back to what the reference layers leave: one unit in use, holding the last layer's texture.
-    if (nearest)
-        glBindSampler(0, 0);
     for (int unit = kUnits - 1; unit > 0; --unit) {
         glActiveTexture(GL_TEXTURE0 + unit);
         glBindTexture(GL_TEXTURE_2D, 0);
     }
-    glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, layers[kLayers - 1].texture);
-    glDisable(GL_TEXTURE_2D);
-    glDisable(GL_BLEND);
-    glEnable(GL_TEXTURE_GEN_S);
-    glEnable(GL_TEXTURE_GEN_T);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
-    glTexCoord2f(0.0f, 1.0f);  // the last layer quad's last corner
+    CPassState::leave(PassState{PassState::Off, GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, PassState::Off, PassState::On,
+                                true, {1.0f, 1.0f, 1.0f, 1.0f}, true, layers[kLayers - 1].texture});
     return true;
 }

@@ -1,0 +1,15 @@
+#pragma once
+
+// What the current GL context offers beyond OpenGL 2.0, asked once per feature after the context exists.
+class CGLFeatures
+{
+public:
+    // Sampler objects: OpenGL 3.3, or GL_ARB_sampler_objects.
+    static bool samplers();
+    // Occlusion queries whose result a draw can wait on in the GL's own queue without the program reading
+    // it: OpenGL 3.0, or GL_NV_conditional_render (queries themselves are OpenGL 1.5).
+    static bool conditionalRender();
+
+    // True when the context's version is at least major.minor or it names extension.
+    static bool has(int major, int minor, const char *extension);
+};

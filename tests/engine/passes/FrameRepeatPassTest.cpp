@@ -1,0 +1,62 @@
+#include "support/PassPictures.h"
+
+#include "support/GLState.h"
+
+namespace {
+
+using namespace PassPictures;
+
+class FrameRepeatPass : public BothPaths
+{
+};
+
+TEST_P(FrameRepeatPass, AddFrameRepeatedBrightensBySaturatingSum)
+{
+    struct Case { int count; float alpha; float grey; int expected; };
+    const Case cases[] = {
+        {2, 0.5f, 0.3f, level(0.6f)},
+        {2, 0.5f, 0.7f, 255},
+        {0, 0.5f, 0.3f, level(0.3f)},
+        {-3, 0.5f, 0.3f, level(0.3f)},
+        {3, 0.0f, 0.3f, level(0.3f)},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.count << " x " << c.alpha << " on " << c.grey);
+        GLContext::fillRenderArea(c.grey, c.grey, c.grey);
+        engine->addFrameRepeated(c.count, c.alpha);
+        auto p = GLContext::readPixel(kCentreX, kCentreY);
+        EXPECT_NEAR(p[1], c.expected, kTolerance);
+        // The letterbox is not touched.
+        EXPECT_EQ(GLContext::readPixel(kCentreX, 5)[1], 0);
+    }
+}
+
+// The fast version draws the reference picture to the level, on every test picture.
+TEST(FrameRepeatPassPaths, FastVersionDrawsTheReferencePicture)
+{
+    REQUIRE_GL();
+    CEngine *engine = GLContext::engineWithRenderTargets();
+    struct Case
+    {
+        const char *name;
+        std::function<void()> run;
+        float clearGrey;  // clear colour the pass sees
+    };
+    const Case cases[] = {
+        {"addFrameRepeated(2, 0.37)", [engine] { engine->addFrameRepeated(2, 0.37f); }, 0.0f},
+        {"addFrameRepeated(3, 0.3)", [engine] { engine->addFrameRepeated(3, 0.3f); }, 0.0f},
+        {"addFrameRepeated(0, 0.5)", [engine] { engine->addFrameRepeated(0, 0.5f); }, 0.0f},
+    };
+    for (const Case &c : cases) {
+        for (Picture picture : kAllPictures) {
+            SCOPED_TRACE(testing::Message() << c.name << " on picture " << static_cast<int>(picture));
+            size_t differing = 0;
+            const std::string what = differences(onBothPaths(c.run, makePicture(picture), c.clearGrey), &differing);
+            EXPECT_EQ(differing, 0u) << what;
+        }
+    }
+}
+
+BOTH_PATHS_INSTANTIATE(FrameRepeatPass);
+
+}  // namespace

@@ -1,0 +1,74 @@
+#include "support/PassPictures.h"
+
+#include "support/GLState.h"
+
+namespace {
+
+using namespace PassPictures;
+
+class RadialBlurPass : public BothPaths
+{
+};
+
+TEST_P(RadialBlurPass, RadialBlurKeepsCentreDotInPlace)
+{
+    drawDot(kRenderWidth / 2, kRenderHeight / 2, 8);
+    engine->radialBlur();
+    EXPECT_EQ(GLContext::readPixel(kCentreX, kCentreY)[0], 255);
+    // 8 px zoomed by at most 1.34 stays within 6 px of the centre.
+    for (int dx : {-12, 12})
+        EXPECT_EQ(GLContext::readPixel(kCentreX + dx, kCentreY)[0], 0) << dx;
+    for (int dy : {-12, 12})
+        EXPECT_EQ(GLContext::readPixel(kCentreX, kCentreY + dy)[0], 0) << dy;
+}
+
+TEST_P(RadialBlurPass, RadialBlurSpreadsEdgeDotOutward)
+{
+    constexpr int kDotOffset = 388;  // px right of the centre
+    drawDot(kRenderWidth / 2 + kDotOffset, kRenderHeight / 2, 4);
+    engine->radialBlur();
+    const int dotX = kCentreX + kDotOffset;
+    EXPECT_EQ(GLContext::readPixel(dotX, kCentreY)[0], 255);
+    // Layer i lands at 388 / (1 - 0.018 i): echoes between the dot and the right edge.
+    int litOutside = 0;
+    for (int x = dotX + 6; x < kRenderWidth; ++x)
+        litOutside += GLContext::readPixel(x, kCentreY)[0] > 10;
+    EXPECT_GT(litOutside, 40);
+    // Echoes further out are fainter: layer 1 versus layer 12.
+    const int near = kCentreX + static_cast<int>(kDotOffset / (1 - 0.018f * 1));
+    const int far = kCentreX + static_cast<int>(kDotOffset / (1 - 0.018f * 12));
+    EXPECT_GT(GLContext::readPixel(near, kCentreY)[0], GLContext::readPixel(far, kCentreY)[0]);
+    EXPECT_GT(GLContext::readPixel(far, kCentreY)[0], 0);
+    // Nothing moves inward, nor off the dot's row.
+    for (int x = kCentreX; x < dotX - 4; x += 3)
+        ASSERT_EQ(GLContext::readPixel(x, kCentreY)[0], 0) << x;
+    EXPECT_EQ(GLContext::readPixel(dotX + 40, kCentreY + 10)[0], 0);
+}
+
+// The fast version draws the reference picture to the level, on every test picture.
+TEST(RadialBlurPassPaths, FastVersionDrawsTheReferencePicture)
+{
+    REQUIRE_GL();
+    CEngine *engine = GLContext::engineWithRenderTargets();
+    struct Case
+    {
+        const char *name;
+        std::function<void()> run;
+        float clearGrey;  // clear colour the pass sees
+    };
+    const Case cases[] = {
+        {"radialBlur", [engine] { engine->radialBlur(); }, 0.0f},
+    };
+    for (const Case &c : cases) {
+        for (Picture picture : kAllPictures) {
+            SCOPED_TRACE(testing::Message() << c.name << " on picture " << static_cast<int>(picture));
+            size_t differing = 0;
+            const std::string what = differences(onBothPaths(c.run, makePicture(picture), c.clearGrey), &differing);
+            EXPECT_EQ(differing, 0u) << what;
+        }
+    }
+}
+
+BOTH_PATHS_INSTANTIATE(RadialBlurPass);
+
+}  // namespace
