@@ -297,6 +297,11 @@ void CEngine::beginFrame()
     passes->beginFrame();
 }
 
+void CEngine::finishFrame()
+{
+    passes->finishFrame();
+}
+
 void CEngine::beginScenePass()
 {
     passes->beginScene();

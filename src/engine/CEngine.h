@@ -87,6 +87,9 @@ public:
 
     // Frame start: colour and depth cleared, the trail texture := the cleared frame.
     void beginFrame();
+    // Frame end for a frame without overlays: whatever the passes still hold for it (a mix left pending,
+    // a kept fade) is drawn now. The overlays do this themselves.
+    void finishFrame();
     // A scene's pass begins (before its clear) and ends (after its drawing: the trail mix).
     void beginScenePass();
     void endScenePass();

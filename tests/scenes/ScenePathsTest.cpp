@@ -45,7 +45,9 @@ PathMatch::State renderAt(CScene &scene, RenderMode mode, const Moment &m)
     engine->beginFrame();
     scene.setLocalTime(localMs);
     scene.setGlobalTime(engineMs);
+    std::srand(static_cast<unsigned>(localMs));  // the letters' jitter draws from rand(): the same on both paths
     scene.renderFrame();
+    engine->finishFrame();
     return PathMatch::state();
 }
 

@@ -55,11 +55,13 @@ struct Difference
     double withinTwo;  // share of pixels whose channels all differ by at most 2 levels
     int beyondEight;   // pixels with a channel more than 8 levels off
     int largest;       // largest channel difference, levels
+    int differing;     // pixels with any channel off
+    int left, bottom, right, top;  // the box around them, render-area px (y from the bottom row)
 };
 
 inline Difference compare(const std::vector<unsigned char> &a, const std::vector<unsigned char> &b)
 {
-    Difference d{0.0, 0, 0};
+    Difference d{0.0, 0, 0, 0, kRenderWidth, kRenderHeight, -1, -1};
     const size_t pixels = a.size() / 3;
     size_t close = 0;
     for (size_t p = 0; p < pixels; ++p) {
@@ -67,6 +69,14 @@ inline Difference compare(const std::vector<unsigned char> &a, const std::vector
         for (int c = 0; c < 3; ++c)
             worst = std::max(worst, std::abs(a[p * 3 + c] - b[p * 3 + c]));
         close += worst <= 2;
+        if (worst > 0) {
+            const int x = static_cast<int>(p % kRenderWidth), y = static_cast<int>(p / kRenderWidth);
+            ++d.differing;
+            d.left = std::min(d.left, x);
+            d.right = std::max(d.right, x);
+            d.bottom = std::min(d.bottom, y);
+            d.top = std::max(d.top, y);
+        }
         d.beyondEight += worst > 8;
         d.largest = std::max(d.largest, worst);
     }
@@ -79,9 +89,9 @@ inline bool equal(const Difference &d) { return d.largest == 0; }
 
 inline std::string describe(const Difference &d)
 {
-    char text[128];
-    std::snprintf(text, sizeof text, "%.4f %% within 2/255, %d beyond 8/255, largest %d/255", 100.0 * d.withinTwo,
-                  d.beyondEight, d.largest);
+    char text[192];
+    std::snprintf(text, sizeof text, "%d px differ (%.4f %% within 2/255, %d beyond 8/255), largest %d/255, within x %d-%d, y %d-%d",
+                  d.differing, 100.0 * d.withinTwo, d.beyondEight, d.largest, d.left, d.right, d.bottom, d.top);
     return text;
 }
 

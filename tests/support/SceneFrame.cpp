@@ -20,6 +20,7 @@ void render(CScene *scene, int localMs, int timelineMs, int engineStepMs)
     scene->setLocalTime(localMs);
     scene->setGlobalTime(timelineMs);
     scene->renderFrame();
+    engine->finishFrame();
 }
 
 Stats measure()

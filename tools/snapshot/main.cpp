@@ -132,6 +132,7 @@ int main(int argc, char *argv[])
                     scene->setLocalTime(now - start);
                     scene->setGlobalTime(now);
                     scene->renderFrame();
+                    engine->finishFrame();
                 }
             } else {
                 show->step(now, std::max(delta, 0));

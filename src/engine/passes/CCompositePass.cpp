@@ -261,6 +261,13 @@ void CCompositePass::fadeFast(const GLfloat colour[3], float alpha)
     CPassState::leave(CPassState::plainQuad(current));
 }
 
+void CCompositePass::finishFade()
+{
+    if (fade[3] > 0.0f)
+        fadeReference(fade, fade[3]);
+    fade[3] = 0.0f;
+}
+
 void CCompositePass::overlaysReference(const OverlayLayer layers[kLayers])
 {
     for (int i = 0; i < kLayers; ++i) {
@@ -281,9 +288,7 @@ void CCompositePass::overlaysFast(const OverlayLayer layers[kLayers])
     }
     // What the program cannot draw goes as the reference's steps, in the order they would have come.
     trail.finishPending();
-    if (fade[3] > 0.0f)
-        fadeReference(fade, fade[3]);
-    fade[3] = 0.0f;
+    finishFade();
     overlaysReference(layers);
 }
 

@@ -38,6 +38,8 @@ public:
     void fadeFast(const GLfloat colour[3], float alpha);
     // A scene pass begins: its clear removes a fade drawn before it.
     void dropFade() { fade[3] = 0.0f; }
+    // The kept fade is drawn now, where no layers follow.
+    void finishFade();
 
     void overlaysReference(const OverlayLayer layers[kLayers]);
     void overlaysFast(const OverlayLayer layers[kLayers]);

@@ -27,6 +27,12 @@ void CPassSet::beginFrame()
     fast ? trailPass.beginFrameFast() : trailPass.beginFrameReference();
 }
 
+void CPassSet::finishFrame()
+{
+    trailPass.finishPending();
+    compositePass.finishFade();
+}
+
 void CPassSet::beginScene()
 {
     // The scene's clear would remove what a pending mix or a kept fade was to draw before it.

@@ -27,6 +27,7 @@ public:
     bool fastSelected() const { return fast; }
 
     void beginFrame();
+    void finishFrame();
     void beginScene();
     void endScene();
     void glow(GLuint copyTexture, GLuint glowTexture, const ScreenRect *lit);
