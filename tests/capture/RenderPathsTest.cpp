@@ -24,9 +24,7 @@ namespace {
 
 constexpr int kFps = 25;        // frames per second of show time in the captures
 constexpr int kLeadMs = 240;    // ms of show drawn before each moment, after a seek
-constexpr int kNear = 2;        // 8-bit levels: the difference most channels stay within
-constexpr double kNearShare = 0.999;  // share of pixels whose channels are all within kNear
-constexpr int kFar = 8;         // 8-bit levels no channel may exceed
+constexpr int kWorst = 1;       // 8-bit levels no channel may differ by: the whole show equal to a level
 
 struct Moment
 {
@@ -34,16 +32,16 @@ struct Moment
     const char *what;
 };
 
-// Every script node, both glowcube variants, flashes, credits on screen and the closing logo. The
-// room's second figure (76 to 84 s) is left out: llvmpipe covers a few edge pixels of its thin
-// additive tube differently when the draws of earlier frames differ in number (also with an extra
-// empty draw on the reference path), and the glow spreads them into differences of up to 125 levels.
+// Every script node, both glowcube variants, the room's knot, flashes, credits on screen and the closing logo.
 constexpr Moment kMoments[] = {
     {8400, "landscape, first credit after a camera cut"},
     {20000, "landscape, pulse and letter layer"},
     {32100, "landscape, camera cut flash and credits"},
     {44000, "partiklar, text images and radial blur"},
     {66000, "glowcube room"},
+    {78000, "glowcube room, knot"},
+    {80000, "glowcube room, knot"},
+    {82000, "glowcube room, knot"},
     {86000, "glowcube room, third figure"},
     {94000, "schack"},
     {104100, "schack, ice flash"},
@@ -101,9 +99,9 @@ std::string logOf(const std::filesystem::path &dir)
 
 struct Difference
 {
-    double nearShare;  // share of pixels with every channel within kNear
+    double share;      // share of pixels with any channel off
     int worst;         // largest channel difference, 8-bit levels
-    long beyondFar;    // pixels with a channel differing by more than kFar
+    int worstX, worstY;  // where it is, px from the top-left corner
 };
 
 // Largest channel difference between pixel p of a and pixel q of b.
@@ -117,18 +115,18 @@ int pixelDifference(const TextureImage &a, long p, const TextureImage &b, long q
 
 Difference compare(const TextureImage &a, const TextureImage &b)
 {
-    long near = 0;
-    Difference d{0.0, 0, 0};
+    long off = 0;
+    Difference d{0.0, 0, 0, 0};
     for (int y = 0; y < a.height; ++y) {
         for (int x = 0; x < a.width; ++x) {
             const long p = static_cast<long>(y) * a.width + x;
             const int diff = pixelDifference(a, p, b, p);
-            near += diff <= kNear;
-            d.worst = std::max(d.worst, diff);
-            d.beyondFar += diff > kFar;
+            off += diff > 0;
+            if (diff > d.worst)
+                d = Difference{0.0, diff, x, y};
         }
     }
-    d.nearShare = static_cast<double>(near) / (static_cast<long>(a.width) * a.height);
+    d.share = static_cast<double>(off) / (static_cast<long>(a.width) * a.height);
     return d;
 }
 
@@ -156,7 +154,7 @@ TEST(RenderPaths, ShowMomentsMatchOnBothPaths)
 
     CPngLoader loader;
     bool allMatch = true;
-    std::printf("%9s  %-45s %10s %6s %9s\n", "moment", "", "within 2", "worst", "beyond 8");
+    std::printf("%9s  %-45s %10s %6s %11s\n", "moment", "", "differing", "worst", "worst at");
     for (const Moment &m : list) {
         SCOPED_TRACE(testing::Message() << m.ms << " ms, " << m.what);
         Image a(loader.load(framePath(reference, m.ms).c_str())), b(loader.load(framePath(fast, m.ms).c_str()));
@@ -166,10 +164,11 @@ TEST(RenderPaths, ShowMomentsMatchOnBothPaths)
         ASSERT_GE(a->components, 3);
         ASSERT_EQ(a->components, b->components);
         const Difference d = compare(*a, *b);
-        std::printf("%6d ms  %-45s %9.3f%% %6d %9ld\n", m.ms, m.what, 100.0 * d.nearShare, d.worst, d.beyondFar);
-        EXPECT_GE(d.nearShare, kNearShare);
-        EXPECT_EQ(d.beyondFar, 0);
-        allMatch = allMatch && d.nearShare >= kNearShare && d.beyondFar == 0;
+        std::printf("%6d ms  %-45s %9.4f%% %6d %5d,%-5d\n", m.ms, m.what, 100.0 * d.share, d.worst, d.worstX,
+                    d.worstY);
+        EXPECT_LE(d.worst, kWorst) << 100.0 * d.share << " % of pixels differ, the worst at " << d.worstX << ","
+                                   << d.worstY;
+        allMatch = allMatch && d.worst <= kWorst;
     }
     std::fflush(stdout);
     // The pictures stay for a look when they differ.
