@@ -43,13 +43,6 @@ void CClipBox::currentTransform(float out[16])
     multiply(projection, modelview, out);
 }
 
-CClipBox CClipBox::everything()
-{
-    CClipBox box;
-    box.whole = true;
-    return box;
-}
-
 int CClipBox::outcode(const float clip[4])
 {
     const float w = clip[3];

@@ -3,7 +3,7 @@
 #include "engine/CFrameTarget.h"
 
 // A conservative screen rectangle, in normalised device coordinates, of points given in clip space.
-// The fast path uses it to tell whether two drawings can share a pixel.
+// Culling and reach hints use it to tell whether two drawings can share a pixel.
 class CClipBox
 {
 public:
@@ -14,8 +14,6 @@ public:
     static void multiply(const float a[16], const float b[16], float out[16]);
     // The current projection x modelview: object space to clip space.
     static void currentTransform(float out[16]);
-    // A box that covers the whole screen.
-    static CClipBox everything();
     // Clip coordinates of the point (x, y, z) under the column-major transform m.
     static void transform(const float m[16], float x, float y, float z, float clip[4]);
     // True when the object-space box lower..upper lies wholly beyond one plane of m's view volume.

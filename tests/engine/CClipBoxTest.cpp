@@ -95,12 +95,15 @@ TEST(CClipBox, PixelsHoldTheBoxRoundedOutwardAndClamped)
     const float c[4] = {0.9f, -0.2f, 0, 1}, d[4] = {1.5f, 0.0f, 0, 1};
     offRight.add(c);
     offRight.add(d);
+    CClipBox behindEye;  // a point on the eye plane makes the box cover everything
+    const float eye[4] = {0, 0, 0, 0};
+    behindEye.add(eye);
     const Case cases[] = {
         {"box", box, 0, {256, 281, 384, 129}},  // (x+1)/2*1024: 256..640; (y+1)/2*512: 281.6..409.6
         {"box and margin", box, 3, {253, 278, 390, 135}},
         {"past the right edge", offRight, 2, {970, 202, 54, 56}},  // 972.8..1280 and 204.8..256
         {"empty", CClipBox(), 2, {0, 0, 0, 0}},
-        {"everything", CClipBox::everything(), 2, {0, 0, 1024, 512}},
+        {"everything", behindEye, 2, {0, 0, 1024, 512}},
     };
     for (const Case &k : cases) {
         const ScreenRect r = k.box.pixels(1024, 512, k.margin);
