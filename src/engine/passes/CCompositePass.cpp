@@ -28,6 +28,8 @@ const char *const kVertexSource =
 
 // Levels are whole numbers 0..255 held in floats. A baked layer holds its colour terms, already
 // multiplied by its alpha as the blend does, and its alpha level; the tinted layers are multiplied here.
+// A texel times a colour becomes a level as the fixed-function pipeline makes it: the float product
+// times 255, rounded to the nearest level with ties to the even one (halfEven).
 const char *const kFragmentHead =
     "uniform sampler2D frame;\n"
     "uniform sampler2D dots;\n"
@@ -44,7 +46,8 @@ const char *const kFragmentHead =
     "uniform float fadeAlpha;\n"
     "const vec2 area = vec2(1024.0, 512.0);\n"
     "vec3 bakedOver(vec3 d, vec4 terms) { return min(terms.rgb * maxLevel + mul8(d, maxLevel - level(terms.a)), maxLevel); }\n"
-    "vec3 tinted(vec3 d, vec4 texel, vec4 c) { vec4 s = level(texel * c); return over(d, s.rgb, s.a); }\n"
+    "vec4 halfEven(vec4 x) { vec4 r = floor(x + 0.5); return r - vec4(equal(r - x, vec4(0.5))) * mod(r, 2.0); }\n"
+    "vec3 tinted(vec3 d, vec4 texel, vec4 c) { vec4 s = halfEven(clamp(texel * c, 0.0, 1.0) * maxLevel); return over(d, s.rgb, s.a); }\n"
     "void main() {\n"
     "    vec2 p = gl_FragCoord.xy - origin;\n"
     "    vec2 uv = p / area;\n"

@@ -10,6 +10,86 @@
 
 namespace {
 
+// A 1024x512 texture of the given format whose texel (x, y) is texel(x, y, channel).
+template <class Texel>
+GLuint makeLayer(GLenum format, int channels, Texel texel)
+{
+    std::vector<unsigned char> data(static_cast<size_t>(kRenderWidth) * kRenderHeight * channels);
+    for (int y = 0; y < kRenderHeight; ++y)
+        for (int x = 0; x < kRenderWidth; ++x)
+            for (int c = 0; c < channels; ++c)
+                data[(static_cast<size_t>(y) * kRenderWidth + x) * channels + c] = static_cast<unsigned char>(texel(x, y, c));
+    GLuint texture = 0;
+    glGenTextures(1, &texture);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, format, kRenderWidth, kRenderHeight, 0, format, GL_UNSIGNED_BYTE, data.data());
+    return texture;
+}
+
+// The end of a frame on both versions draws the same picture and leaves the same state: a scene pass over
+// a black trail (its mix left pending on the fast version), a fade, and five layers whose alphas and
+// levels run through every value, so every pair of levels the blend unit multiplies occurs (the fast
+// version must round as the blend unit does, not to the nearest level).
+TEST(CompositePass, FastVersionDrawsTheReferenceFrameEnd)
+{
+    REQUIRE_GL();
+    CEngine *engine = CEngine::instance();
+    // Alpha runs along x, level along y (and the other way round for the second pair of layers).
+    const GLuint dots = makeLayer(GL_RGBA, 4, [](int x, int y, int c) { return c == 3 ? (x + y) % 256 : (y * 7 + c) % 256; });
+    const GLuint frameLayer = makeLayer(GL_RGBA, 4, [](int x, int y, int c) { return c == 3 ? x % 256 : y % 256; });
+    const GLuint green = makeLayer(GL_LUMINANCE_ALPHA, 2, [](int x, int y, int c) { return c == 1 ? y % 256 : x % 256; });
+    const GLuint blue = makeLayer(GL_LUMINANCE_ALPHA, 2, [](int x, int y, int c) { return c == 1 ? (x * 3) % 256 : (y * 5) % 256; });
+    const GLuint dirt = makeLayer(GL_RGBA, 4, [](int x, int y, int c) { return c == 3 ? y % 256 : (x + 40 * c) % 256; });
+    struct Case
+    {
+        const char *name;
+        float fadeAlpha;
+        float greenAlpha, blueAlpha;
+        int dotsX;
+    };
+    const Case cases[] = {
+        {"no fade, no tint", -1.0f, 0.0f, 0.0f, -100},
+        {"fade and both tints", 0.37f, 0.15f, 0.2f, 40},
+        {"strong fade, green only", 0.81f, 0.2f, -0.1f, 0},
+        {"fade only", 0.37f, 0.0f, 0.0f, 0},
+        {"green only", -1.0f, 0.15f, 0.0f, 0},
+        {"blue only", -1.0f, 0.0f, 0.2f, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const OverlayLayer layers[CCompositePass::kLayers] = {
+            {dots, {1, 1, 0, 0.6f}, c.dotsX}, {frameLayer, {1, 1, 0, 0.6f}, 0},
+            {green, {0.5f, 1, 0.5f, c.greenAlpha}, 0}, {blue, {0.5f, 0.5f, 1, c.blueAlpha}, 0}, {dirt, {1, 1, 1, 1}, 0}};
+        std::vector<unsigned char> pictures[2];
+        PathMatch::State states[2];
+        for (int fast = 0; fast < 2; ++fast) {
+            CTrailPass trail(*engine);
+            CCompositePass composite(*engine, trail);
+            composite.bake(layers, &dots, 1);
+            ASSERT_TRUE(composite.valid());
+            fast ? trail.beginFrameFast() : trail.beginFrameReference();
+            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+            PathMatch::PictureScene(PathMatch::picture(53)).draw();
+            fast ? trail.endSceneFast() : trail.endSceneReference();
+            const GLfloat fadeColour[3] = {0.2f, 0.9f, 0.5f};
+            if (c.fadeAlpha >= 0.0f)
+                fast ? composite.fadeFast(fadeColour, c.fadeAlpha) : composite.fadeReference(fadeColour, c.fadeAlpha);
+            fast ? composite.overlaysFast(layers) : composite.overlaysReference(layers);
+            EXPECT_FALSE(trail.pending());
+            states[fast] = PathMatch::state();
+            pictures[fast] = GLContext::readRenderArea();
+        }
+        const PathMatch::Difference d = PathMatch::compare(pictures[0], pictures[1]);
+        EXPECT_TRUE(PathMatch::equal(d)) << PathMatch::describe(d);
+        EXPECT_EQ(states[0], states[1]) << PathMatch::describe(states[0]) << "\n" << PathMatch::describe(states[1]);
+    }
+    const GLuint textures[] = {dots, frameLayer, green, blue, dirt};
+    glDeleteTextures(5, textures);
+}
+
 TEST(CompositePass, ShowLayersGoIntoOnePassAndOtherTexturesFallBack)
 {
     REQUIRE_GL();
