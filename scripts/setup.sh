@@ -9,6 +9,7 @@ PACKAGES=(
   libtinyxml-dev libmpg123-dev libfftw3-dev libmp3lame-dev libgtest-dev
   xvfb xauth xdotool imagemagick fonts-dseg fonts-dejavu-core sox libsox-fmt-mp3 ffmpeg
   clang libclang-rt-14-dev
+  help2man dpkg-dev lintian desktop-file-utils
 )
 
 missing=()

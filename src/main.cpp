@@ -11,9 +11,10 @@
 #include "demo/CShowWindow.h"
 #include "demo/CommandLine.h"
 #include "demo/StartupCheck.h"
+#include "engine/CDataFolder.h"
 #include "engine/CEngine.h"
-#include "engine/ShowPaths.h"
 #include "show/CShow.h"
+#include "ZorvVersion.h"
 
 namespace {
 
@@ -23,7 +24,15 @@ constexpr int kMaxWindowSide = 16384;  // px, largest side "--window" accepts
 
 int main(int argc, char *argv[])
 {
-    const std::string noData = StartupCheck::dataFolder(ShowPaths::kDataFolder);
+    const CommandLine options = CommandLine::parse(argc, argv);
+    if (options.help || options.version) {  // answered without data, display or window
+        const std::string text = options.help ? CommandLine::helpText() : "zorv " + std::string(kZorvVersion) + "\n";
+        std::fputs(text.c_str(), stdout);
+        return 0;
+    }
+    for (const std::string &unknown : options.unknown)
+        std::fprintf(stderr, "zorv: unknown switch \"%s\" ignored; zorv --help lists the switches\n", unknown.c_str());
+    const std::string noData = StartupCheck::dataFolder("zorv", CDataFolder::placesOfThisProcess());
     if (!noData.empty()) {
         std::fprintf(stderr, "%s\n", noData.c_str());
         return 1;
@@ -35,7 +44,6 @@ int main(int argc, char *argv[])
         std::fprintf(stderr, "%s\n", StartupCheck::display(std::getenv("DISPLAY"), SDL_GetError()).c_str());
         return 1;
     }
-    const CommandLine options = CommandLine::parse(argc, argv);
     if (options.isCapture())
         return runCapture(options);
     if (options.windowWidth <= 0 || options.windowHeight <= 0 || options.windowWidth > kMaxWindowSide ||

@@ -20,6 +20,7 @@
 #include "capture/PngFile.h"
 #include "demo/CDemo.h"
 #include "demo/CommandLine.h"
+#include "engine/CDataFolder.h"
 #include "engine/CEngine.h"
 #include "engine/ShowPaths.h"
 
@@ -90,9 +91,10 @@ std::string clockLabel(int ms)
 int captureVideo(const CommandLine &options, int lengthMs)
 {
     const int frames = frameCountOf(lengthMs, options.fps);
-    const std::string audio = access(ShowPaths::kMusic, R_OK) == 0 ? ShowPaths::kMusic : "";
+    const std::string music = CDataFolder::resolve(ShowPaths::kMusic);
+    const std::string audio = access(music.c_str(), R_OK) == 0 ? music : "";
     if (audio.empty())
-        std::fprintf(stderr, "%s: %s is missing; the video will have no sound\n", kProgram, ShowPaths::kMusic);
+        std::fprintf(stderr, "%s: %s is missing; the video will have no sound\n", kProgram, music.c_str());
     CVideoEncoder encoder;
     encoder.setOutputSize(options.videoWidth, options.videoHeight);
     if (!encoder.open(options.captureFile, kRenderWidth, kRenderHeight, options.fps, frames, audio)) {
@@ -182,7 +184,8 @@ int captureSheet(const CommandLine &options, int lengthMs)
     COfflineShow *show = buildShow(options.fps);
     if (!show)
         return 1;
-    CContactSheet sheet(tiles, kRenderWidth, kRenderHeight, ShowPaths::kFont);
+    const std::string font = CDataFolder::resolve(ShowPaths::kFont);
+    CContactSheet sheet(tiles, kRenderWidth, kRenderHeight, font.c_str());
     std::vector<unsigned char> rgb(kFrameBytes);
     CProgressBar progress(frameCountOf(lastMs, options.fps) + 1, stderr);
     show->setProgress(&progress);

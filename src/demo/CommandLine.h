@@ -7,7 +7,7 @@ constexpr int kDefaultCaptureFps = 60;     // frames per second of show time in 
 constexpr int kDefaultWindowWidth = 1024;  // px, the window of "--no-fullscreen" without "--window"
 constexpr int kDefaultWindowHeight = 768;  // px
 
-// The show's switches: those of a live run and those of an offline capture.
+// The show's switches: those of a live run, those of an offline capture, and the two that only inform.
 struct CommandLine
 {
     bool fullscreen = true;  // false once "--no-fullscreen" was seen
@@ -26,8 +26,16 @@ struct CommandLine
     int videoHeight = 0;            // px
     int leadMs = -1;                // "--lead MS": each still is reached by a seek to MS before it; -1: from 0
 
-    // Reads every argument (argv[0] included); unknown ones are ignored.
+    bool help = false;              // "--help": print the switches and keys, start nothing
+    bool version = false;           // "--version": print the version, start nothing
+    std::vector<std::string> unknown;  // arguments after argv[0] that begin with "--", name no switch and are
+                                       // no switch's value, in the order given
+
+    // Reads every argument (argv[0] included); unknown ones change nothing but are listed in unknown.
     static CommandLine parse(int argc, const char *const argv[]);
     // True when a capture switch asks for an offline render instead of the live show.
     bool isCapture() const { return !captureFile.empty() || !captureFramesDir.empty(); }
+
+    // What "--help" prints: usage, every switch and key the show knows, and where it finds its data.
+    static std::string helpText();
 };

@@ -1,21 +1,16 @@
 #include "demo/StartupCheck.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <climits>
-
 namespace StartupCheck {
 
-std::string dataFolder(const char *folder)
+std::string dataFolder(const char *program, const std::vector<CDataFolder::Place> &places)
 {
-    struct stat info;
-    if (stat(folder, &info) == 0 && S_ISDIR(info.st_mode))
+    if (CDataFolder::choose(places))
         return "";
-    char here[PATH_MAX];
-    const std::string where = getcwd(here, sizeof here) ? here : "the working directory";
-    return "zorv: no \"" + std::string(folder) + "\" folder in " + where +
-           "; start the show from the folder that holds it (the repository root), for example with ./run.sh";
+    std::string line = std::string(program) + ": found no data folder; looked in ";
+    for (size_t i = 0; i < places.size(); ++i)
+        line += (i ? ", " : "") + places[i].shown + " (" + places[i].why + ")";
+    return line + "; start the show from the folder that holds data/ (./run.sh does), or name the folder "
+                  "with ZORV_DATA=DIR";
 }
 
 std::string display(const char *display, const char *sdlReason)

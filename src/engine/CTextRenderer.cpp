@@ -4,6 +4,7 @@
 #include <FTGL/ftgl.h>
 
 #include "engine/CClipBox.h"
+#include "engine/CDataFolder.h"
 #include "engine/ShowPaths.h"
 
 #include <algorithm>
@@ -22,13 +23,14 @@ constexpr float kReachSlack = 0.05f;    // font units added around a string's bo
 
 }  // namespace
 
-CTextRenderer::CTextRenderer() : font(new FTExtrudeFont(ShowPaths::kFont))
+CTextRenderer::CTextRenderer() : font(new FTExtrudeFont(CDataFolder::resolve(ShowPaths::kFont).c_str()))
 {
     if (font->Error()) {
         // Every scene opens the font; one line tells of the one file.
         static bool reported = false;
         if (!reported)
-            std::fprintf(stderr, "zorv: cannot load the font \"%s\"; the 3D letters are left out\n", ShowPaths::kFont);
+            std::fprintf(stderr, "zorv: cannot load the font \"%s\"; the 3D letters are left out\n",
+                         CDataFolder::resolve(ShowPaths::kFont).c_str());
         reported = true;
         delete font;
         font = nullptr;

@@ -4,6 +4,7 @@
 #include <thread>
 #include <vector>
 
+#include "engine/CDataFolder.h"
 #include "engine/CImagePreloader.h"
 #include "engine/CPngLoader.h"
 
@@ -26,7 +27,7 @@ void CTextureManager::preload(const char *folder)
         return;
     const int cores = static_cast<int>(std::thread::hardware_concurrency());
     const int threads = std::min(std::max(cores, 1), kMaxPreloadThreads);
-    sharedPreloader = new CImagePreloader(CImagePreloader::pngFiles(folder), threads);
+    sharedPreloader = new CImagePreloader(CImagePreloader::pngFiles(CDataFolder::resolve(folder).c_str()), threads);
 }
 
 void CTextureManager::whileWaiting(std::function<bool()> task)
@@ -41,9 +42,10 @@ GLuint CTextureManager::load(const char *path)
             return entry.texture;
 
     // A preloaded image comes decoded; anything else, or a file that failed there, is read here and reported.
-    TextureImage *image = preloader ? preloader->take(path, waitingTask) : nullptr;
+    const std::string file = CDataFolder::resolve(path);
+    TextureImage *image = preloader ? preloader->take(file.c_str(), waitingTask) : nullptr;
     if (!image)
-        image = loader->load(path);
+        image = loader->load(file.c_str());
     if (!image)
         return 0;
     if (!image->pixels) {

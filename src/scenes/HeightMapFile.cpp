@@ -3,6 +3,9 @@
 #include <SDL/SDL.h>
 
 #include <cstdio>
+#include <string>
+
+#include "engine/CDataFolder.h"
 
 namespace HeightMapFile {
 
@@ -71,7 +74,8 @@ bool sizeIsSane(const Header &header)
 bool read(const char *path, Field &field)
 {
     flatten(field);
-    return readStream(SDL_RWFromFile(path, "rb"), path, field);
+    const std::string file = CDataFolder::resolve(path);
+    return readStream(SDL_RWFromFile(file.c_str(), "rb"), file.c_str(), field);
 }
 
 bool readMemory(const void *data, int size, const char *name, Field &field)

@@ -2,6 +2,7 @@
 
 #include "audio/CMusic.h"
 #include "demo/CDemo.h"
+#include "engine/CDataFolder.h"
 #include "engine/CEngine.h"
 #include "engine/CStartupWarmup.h"
 #include "engine/CTextureManager.h"
@@ -24,12 +25,12 @@ CShow::CShow(Music music, const char *scriptPath) : engine(startEngine()), demo(
     CStartupWarmup::start(engine);
     demo = new CDemo();
     if (music != Music::Silent)
-        engine->music->open(ShowPaths::kMusic);
+        engine->music->open(CDataFolder::resolve(ShowPaths::kMusic).c_str());
     if (music == Music::FollowsTimeline)
         engine->music->followTimeline();
     registerShowScenes(demo);
     if (scriptPath && *scriptPath)
-        demo->loadScript(scriptPath);
+        demo->loadScript(CDataFolder::resolve(scriptPath).c_str());
     CStartupWarmup::finish(engine);
 }
 

@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <regex>
+#include <set>
+#include <sstream>
+#include <string>
 #include <vector>
 
 #include "demo/CommandLine.h"
@@ -104,4 +109,83 @@ TEST(CommandLine, ScreenSwitchesTable)
         EXPECT_EQ(options.videoWidth, c.videoW) << line;
         EXPECT_EQ(options.videoHeight, c.videoH) << line;
     }
+}
+
+TEST(CommandLine, InformationAndUnknownSwitches)
+{
+    struct Case
+    {
+        std::vector<const char *> args;
+        bool help, version;
+        std::vector<std::string> unknown;
+    } cases[] = {
+        {{"zorv", "--help"}, true, false, {}},
+        {{"zorv", "--version", "--no-fullscreen"}, false, true, {}},
+        {{"zorv", "--bogus", "--loop", "--capture=x.mp4", "--"}, false, false, {"--bogus", "--capture=x.mp4", "--"}},
+        // Not begun with "--", argv[0], or the value of the switch before: ignored without a word.
+        {{"--odd-name", "-h", "help", "-version", "file.mp4"}, false, false, {}},
+        {{"zorv", "--capture", "--out.mp4", "--time", "--fast", "--fps", "--x", "--y"}, false, false, {"--y"}},
+        {{"zorv", "--Help", "--help=1", "--versions"}, false, false, {"--Help", "--help=1", "--versions"}},
+        // A switch without a value takes none, so what follows is judged on its own.
+        {{"zorv", "--loop", "--what"}, false, false, {"--what"}},
+    };
+    for (const Case &c : cases) {
+        const CommandLine options = CommandLine::parse(static_cast<int>(c.args.size()), c.args.data());
+        std::string line;
+        for (const char *a : c.args)
+            line += std::string(a) + " ";
+        EXPECT_EQ(options.help, c.help) << line;
+        EXPECT_EQ(options.version, c.version) << line;
+        EXPECT_EQ(options.unknown, c.unknown) << line;
+    }
+}
+
+namespace {
+
+// Every "--word" in text, once each.
+std::set<std::string> switchesIn(const std::string &text)
+{
+    std::set<std::string> found;
+    const std::regex word("--[a-z][a-z-]*[a-z]");
+    for (std::sregex_iterator it(text.begin(), text.end(), word), end; it != end; ++it)
+        found.insert(it->str());
+    return found;
+}
+
+// The lines of the README from the heading line start up to the next line that begins with "#".
+std::string readmeSection(const std::string &start)
+{
+    std::ifstream file(std::string(ZORV_SOURCE_DIR) + "/README.md");
+    std::string line, section;
+    bool inside = false;
+    while (std::getline(file, line)) {
+        if (inside && !line.empty() && line[0] == '#')
+            break;
+        inside = inside || line == start;
+        if (inside)
+            section += line + "\n";
+    }
+    return section;
+}
+
+}  // namespace
+
+// "--help" and the README's tables name the same switches; every switch in the help is one the parser knows,
+// and the help stays within 79 columns.
+TEST(CommandLine, HelpListsEverySwitchTheReadmeNames)
+{
+    const std::string help = CommandLine::helpText();
+    const std::string readme = readmeSection("## Switches and keys") + readmeSection("## Recording a video");
+    ASSERT_FALSE(readme.empty());
+    EXPECT_EQ(switchesIn(help), switchesIn(readme));
+    for (const std::string &name : switchesIn(help)) {
+        const char *args[] = {"zorv", name.c_str()};
+        EXPECT_TRUE(CommandLine::parse(2, args).unknown.empty()) << name;
+    }
+    for (const char *key : {"Escape", "Alt+Enter", "space", "x / z"})
+        EXPECT_NE(help.find(key), std::string::npos) << key;
+    EXPECT_NE(help.find("ZORV_DATA=DIR"), std::string::npos);
+    std::istringstream lines(help);
+    for (std::string line; std::getline(lines, line);)
+        EXPECT_LE(line.size(), 79u) << line;
 }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "PngFixture.h"
+#include "engine/CDataFolder.h"
 #include "engine/CEngine.h"
 #include "engine/CImagePreloader.h"
 #include "engine/CPngLoader.h"
@@ -259,6 +260,35 @@ TEST_F(TextureCache, PreloadedCacheUploadsTheSameTexelsAndReportsEachFailedReque
     // The cache took the good images from the preloader.
     for (const std::string &path : folder.good)
         EXPECT_EQ(preloader.take(path.c_str()), nullptr) << path;
+}
+
+// The show names its images "data/gfx/..."; with another data folder chosen they are read (and preloaded) from
+// there, named by their real path when they fail, and cached under the show's name.
+TEST_F(TextureCache, DataNamesAreReadFromTheChosenDataFolder)
+{
+    const std::string root = PngFixture::scratchPath("installed-data");
+    mkdir(root.c_str(), 0755);
+    mkdir((root + "/gfx").c_str(), 0755);
+    PngFixture::write(root + "/gfx/b.png", twoBands(8, 8));
+    PngFixture::write(root + "/gfx/c.png", twoBands(5, 3));
+    ASSERT_TRUE(CDataFolder::choose({CDataFolder::Place{root, "", ""}}));
+
+    CImagePreloader preloader(CImagePreloader::pngFiles(CDataFolder::resolve("data/gfx").c_str()), 1);
+    CTextureManager installed(&preloader);
+    testing::internal::CaptureStderr();
+    const GLuint b = installed.load("data/gfx/b.png");
+    const GLuint c = installed.load("data/gfx/c.png");
+    EXPECT_EQ(installed.load("data/gfx/none.png"), 0u);
+    const std::string errors = testing::internal::GetCapturedStderr();
+    EXPECT_NE(b, 0u);
+    EXPECT_NE(c, 0u);
+    EXPECT_NE(b, c);
+    EXPECT_EQ(preloader.take((root + "/gfx/b.png").c_str()), nullptr);  // taken from the preloader
+    EXPECT_EQ(errors, "error: couldn't open \"" + root + "/gfx/none.png\"!\n");
+    std::remove((root + "/gfx/b.png").c_str());
+    EXPECT_EQ(installed.load("data/gfx/b.png"), b);  // cached under the show's name
+
+    ASSERT_TRUE(CDataFolder::choose({CDataFolder::Place{"data", "", ""}}));
 }
 
 }  // namespace

@@ -1,9 +1,12 @@
-// Paints the show's artwork: every image into one folder, or all of them onto one contact sheet for review.
+// Paints the show's artwork: every image into one folder, or all of them onto one contact sheet for review, or
+// the program's icon at one size.
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "AppIcon.h"
 #include "ArtFonts.h"
 #include "Artwork.h"
 #include "CBmpWriter.h"
@@ -15,7 +18,11 @@ namespace {
 
 constexpr const char *kUsage =
     "usage: artwork <output folder>\n"
-    "       artwork --contact-sheet <sheet.png>\n";
+    "       artwork --contact-sheet <sheet.png>\n"
+    "       artwork --icon <size in px> <icon.png>\n";
+
+constexpr int kMinIconSide = 16;    // px
+constexpr int kMaxIconSide = 1024;  // px
 
 // The grey level of a picture as a field, for the BMP writer.
 CField greyField(const CImage &image)
@@ -72,12 +79,24 @@ int writeSheet(const std::string &path, const ArtFonts &fonts)
     return 0;
 }
 
+// Writes the icon, sizePx square, to path; 0 on success.
+int writeIcon(int sizePx, const std::string &path, const ArtFonts &fonts)
+{
+    if (!writeArtwork(Artwork{path, PixelLayout::Rgba, nullptr}, paintAppIcon(fonts, sizePx), path)) {
+        std::fprintf(stderr, "artwork: cannot write %s\n", path.c_str());
+        return 1;
+    }
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char *argv[])
 {
     const bool sheet = argc == 3 && std::strcmp(argv[1], "--contact-sheet") == 0;
-    if (argc != 2 && !sheet) {
+    const bool icon = argc == 4 && std::strcmp(argv[1], "--icon") == 0;
+    const int iconSide = icon ? std::atoi(argv[2]) : 0;
+    if ((argc != 2 && !sheet && !icon) || (icon && (iconSide < kMinIconSide || iconSide > kMaxIconSide))) {
         std::fputs(kUsage, stderr);
         return 2;
     }
@@ -88,5 +107,7 @@ int main(int argc, char *argv[])
         return 1;
     }
     const ArtFonts fonts{segments, code};
+    if (icon)
+        return writeIcon(iconSide, argv[3], fonts);
     return sheet ? writeSheet(argv[2], fonts) : writeAll(argv[1], fonts);
 }

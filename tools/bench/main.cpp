@@ -2,7 +2,7 @@
 // README's Benchmark section holds: each script node's median frame time in its middle on the reference and
 // the fast path and their ratio, the frame of an empty timeline, the start-up time and the capture speed.
 // The paths take turns in short blocks over the same frames, so the machine's noise falls on both alike.
-// Run from the repo root (the show reads data/), under xvfb-run without a display.
+// It finds the show's data as the show does; under xvfb-run without a display.
 //
 //   bench [--frames N] [--block B] [--capture-frames C] [--starts S]
 //     N frames per path at each moment (default 80), in blocks of B frames (default 8);
@@ -25,6 +25,8 @@
 #include "demo/CDemo.h"
 #include "demo/CEffectNode.h"
 #include "demo/CTrack.h"
+#include "demo/StartupCheck.h"
+#include "engine/CDataFolder.h"
 #include "engine/CEngine.h"
 #include "engine/ShowPaths.h"
 #include "engine/CRenderPath.h"
@@ -155,7 +157,7 @@ double captureSeconds(COfflineShow &show, const std::vector<int> &moments, int f
     std::vector<unsigned char> rgb(static_cast<size_t>(kRenderWidth) * kRenderHeight * 3);
     const Clock::time_point start = Clock::now();
     CVideoEncoder encoder;
-    bool written = encoder.open(path, kRenderWidth, kRenderHeight, kFps, total, ShowPaths::kMusic);
+    bool written = encoder.open(path, kRenderWidth, kRenderHeight, kFps, total, CDataFolder::resolve(ShowPaths::kMusic));
     if (!written)
         std::fprintf(stderr, "bench: %s\n", encoder.getError().c_str());
     for (size_t m = 0; m < moments.size() && written; ++m) {
@@ -273,6 +275,11 @@ int main(int argc, char *argv[])
                 return usage();
             *value = std::max(1, std::atoi(argv[++i]));
         }
+    }
+    const std::string noData = StartupCheck::dataFolder("bench", CDataFolder::placesOfThisProcess());
+    if (!noData.empty()) {
+        std::fprintf(stderr, "%s\n", noData.c_str());
+        return 1;
     }
     const RenderMode startupPath = CRenderPath::fromEnvironment();  // ZORV_RENDER's choice, which the start-ups run on
     // The table goes to the real standard output; the scenes' own console lines go nowhere.

@@ -1,5 +1,5 @@
 // Renders the show, or one scene of it, frame by frame without real-time waiting and saves the
-// window at chosen timeline times as PNG files. Run from the repo root (the show reads data/).
+// window at chosen timeline times as PNG files. It finds the show's data as the show does.
 //
 //   snapshot [--scene NAME] [--start MS] [--step MS] [--music] MS:FILE.png [MS:FILE.png ...]
 //
@@ -20,6 +20,7 @@
 #include "capture/PngFile.h"
 #include "demo/CDemo.h"
 #include "audio/CMusic.h"
+#include "demo/StartupCheck.h"
 #include "engine/CEngine.h"
 #include "engine/ShowPaths.h"
 #include "scene/CScene.h"
@@ -88,6 +89,11 @@ int main(int argc, char *argv[])
         return usage();
     std::sort(shots.begin(), shots.end(), [](const Shot &a, const Shot &b) { return a.timeMs < b.timeMs; });
 
+    const std::string noData = StartupCheck::dataFolder("snapshot", CDataFolder::placesOfThisProcess());
+    if (!noData.empty()) {
+        std::fprintf(stderr, "%s\n", noData.c_str());
+        return 1;
+    }
     if (SDL_Init(SDL_INIT_VIDEO) < 0) {
         std::fprintf(stderr, "snapshot: cannot start SDL: %s\n", SDL_GetError());
         return 1;

@@ -1,0 +1,167 @@
+#!/usr/bin/env bash
+# Installed like a program: `cmake --install` into a temporary DESTDIR puts every piece in its place; the installed
+# program, started from an unrelated folder, draws the same still as the build tree's; ZORV_DATA wins over the
+# working directory's data/; --help and --version answer without data or display; an unknown switch is warned
+# about and the show starts; cpack's .deb and archive hold the same tree, the .deb depends on the packages of the
+# libraries the program links, and lintian finds no error in it. Nothing is installed on the machine.
+set -u
+. "$(dirname "$0")/../support/show_window.sh"
+zorv=$(realpath "$1")
+build=$(realpath "$2")
+repo=$PWD
+[ -n "${DISPLAY:-}" ] || { echo "no display: skipped"; exit 77; }
+for tool in cpack dpkg-deb lintian desktop-file-validate man objdump ldconfig compare identify xdotool; do
+  command -v "$tool" >/dev/null || { echo "FAIL: $tool is not installed"; exit 1; }
+done
+
+work=$(realpath "$(mktemp -d)")
+pid=
+trap '[ -n "$pid" ] && kill "$pid" 2>/dev/null; rm -rf "$work"' EXIT
+fail=0
+check() {  # check DESCRIPTION EXPECTED ACTUAL
+  if [ "$2" != "$3" ]; then printf 'FAIL: %s:\n  expected: %s\n  got:      %s\n' "$1" "$2" "$3"; fail=1; return 1; fi
+  echo "ok: $1"
+}
+version=$(sed -n 's/^project(zorv VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
+
+# --- The install: every file in its place under the prefix, nothing else.
+DESTDIR="$work/root" cmake --install "$build" --prefix /usr >"$work/install.log" 2>&1
+check "cmake --install status" 0 $? || cat "$work/install.log"
+root=$work/root/usr
+expected=$( {
+  echo bin/zorv
+  echo share/zorv/data/script.xml
+  echo share/zorv/data/digital.ttf
+  echo share/zorv/data/music/nylat.mp3
+  (cd data/gfx && ls) | sed 's|^|share/zorv/data/gfx/|'
+  echo share/applications/zorv.desktop
+  echo share/icons/hicolor/48x48/apps/zorv.png
+  echo share/icons/hicolor/256x256/apps/zorv.png
+  echo share/man/man6/zorv.6.gz
+  printf 'share/doc/zorv/%s\n' README.md copyright changelog.gz
+} | sort)
+installed=$(cd "$root" && find . ! -type d | sed 's|^\./||' | sort)
+check "installed files" "$expected" "$installed"
+for file in script.xml music/nylat.mp3 $(cd data && ls gfx/*); do
+  cmp -s "data/$file" "$root/share/zorv/data/$file" || { echo "FAIL: installed $file differs from data/$file"; fail=1; }
+done
+# The font is a link to Debian's file, not a copy.
+font=$root/share/zorv/data/digital.ttf
+check "font is a link" yes "$([ -L "$font" ] && echo yes)"
+check "font link target" /usr/share/fonts/truetype/dseg/DSEG14Classic-Regular.ttf "$(readlink "$font")"
+cmp -s "$font" data/digital.ttf || { echo "FAIL: the linked font is not the show's font"; fail=1; }
+# Desktop entry: valid, starts the installed program fullscreen (no switch), with the installed icon.
+desktop=$root/share/applications/zorv.desktop
+desktop-file-validate "$desktop" || { echo "FAIL: desktop-file-validate"; fail=1; }
+check "desktop entry's command" "Exec=zorv" "$(grep -m1 '^Exec=' "$desktop")"
+check "desktop entry's icon" "Icon=zorv" "$(grep '^Icon=' "$desktop")"
+for size in 48 256; do
+  check "icon size $size" "${size}x${size}" "$(identify -format '%wx%h' "$root/share/icons/hicolor/${size}x${size}/apps/zorv.png")"
+done
+# Manual page: section 6, formats without a warning, lists the switches.
+page=$(MANWIDTH=80 man --warnings -l "$root/share/man/man6/zorv.6.gz" 2>"$work/man.err")
+check "man page warnings" "" "$(cat "$work/man.err")"
+check "man page header" "ZORV(6)" "$(echo "$page" | head -n 1 | awk '{print $1}')"
+for switch in --no-fullscreen --capture-frames --help --version; do
+  echo "$page" | grep -q -- "$switch" || { echo "FAIL: man page lacks $switch"; fail=1; }
+done
+# Machine-readable copyright: the format line, the project's paragraph and the font's licence.
+copyright=$root/share/doc/zorv/copyright
+check "copyright format" "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/" "$(head -n 1 "$copyright")"
+for line in "Files: *" "Files: data/digital.ttf" "License: OFL-1.1" "License: Expat"; do
+  grep -qxF "$line" "$copyright" || { echo "FAIL: copyright lacks '$line'"; fail=1; }
+done
+
+# --- The installed program from an unrelated folder, and the build tree's program from there too, draw the still
+# the build tree draws from the repository root.
+mkdir "$work/elsewhere"
+still() {  # still OUT PROGRAM DIR ENV...: one still at 20 s (letters and all) into OUT, from DIR
+  local out=$1 program=$2 dir=$3
+  shift 3
+  (cd "$dir" && env "$@" "$program" --capture-frames "$out" --at 20000 --lead 1000 --fps 15 >/dev/null 2>"$out.err")
+}
+still "$work/built" "$zorv" "$repo"
+check "build tree still status" 0 $? || cat "$work/built.err"
+still "$work/installed" "$root/bin/zorv" "$work/elsewhere"
+check "installed still status" 0 $? || cat "$work/installed.err"
+check "installed program's stderr" "" "$(cat "$work/installed.err")"
+still "$work/fromhere" "$zorv" "$work/elsewhere"
+check "build tree program from elsewhere, status" 0 $? || cat "$work/fromhere.err"
+for run in installed fromhere; do
+  differing=$(compare -metric AE "$work/built/frame-020000.png" "$work/$run/frame-020000.png" null: 2>&1)
+  check "$run still: pixels differing from the build tree's" 0 "$differing"
+done
+
+# --- ZORV_DATA wins over the working directory's data/: a file missing only there is reported by its path there.
+cp -R "$root/share/zorv/data" "$work/mydata"
+rm "$work/mydata/gfx/grid.png"
+(cd "$repo" && ZORV_DATA="$work/mydata" "$root/bin/zorv" --capture-frames "$work/mine" --at 0 --fps 15 \
+  >/dev/null 2>"$work/mine.err")
+check "ZORV_DATA run status" 0 $?
+grep -qF "couldn't open \"$work/mydata/gfx/grid.png\"" "$work/mine.err" ||
+  { echo "FAIL: no line about the file missing under ZORV_DATA:"; cat "$work/mine.err"; fail=1; }
+
+# --- --help and --version: no data, no display, no window; status 0, nothing on stderr.
+(cd "$work/elsewhere" && env -u DISPLAY "$root/bin/zorv" --help >"$work/help.out" 2>"$work/help.err")
+check "--help status" 0 $?
+check "--help stderr" "" "$(cat "$work/help.err")"
+check "--help first line" "Usage: zorv [SWITCH]..." "$(head -n 1 "$work/help.out")"
+# The README's two sections that name switches, each up to the next heading.
+readme_switches=$(awk '/^#/ { inside = ($0 == "## Switches and keys" || $0 == "## Recording a video") } inside' README.md |
+  grep -oE -- '--[a-z][a-z-]*[a-z]' | sort -u)
+check "--help lists the README's switches" "$readme_switches" \
+  "$(grep -oE -- '--[a-z][a-z-]*[a-z]' "$work/help.out" | sort -u)"
+(cd "$work/elsewhere" && env -u DISPLAY "$root/bin/zorv" --version >"$work/version.out" 2>&1)
+check "--version status" 0 $?
+if git rev-parse --git-dir >/dev/null 2>&1; then
+  line=$(cat "$work/version.out")
+  commit=$(echo "$line" | sed -n "s/^zorv $version (git \([0-9a-f]\{12\}\)\(-dirty\)\{0,1\})\$/\1/p")
+  [ -n "$commit" ] && git rev-parse -q --verify "$commit^{commit}" >/dev/null ||
+    { echo "FAIL: --version says '$line', not 'zorv $version (git <commit of this repository>)'"; fail=1; }
+else
+  check "--version" "zorv $version" "$(cat "$work/version.out")"
+fi
+
+# --- An unknown switch: one warning naming it, and the installed show starts as usual and quits on Escape.
+(cd "$work/elsewhere" && exec "$root/bin/zorv" --no-fullscreen --bogus-switch >/dev/null 2>"$work/unknown.err") &
+pid=$!
+wid=$(find_show_window "$pid" 120)
+if [ -z "$wid" ]; then
+  echo "FAIL: no show window after an unknown switch"; cat "$work/unknown.err"; fail=1
+else
+  xdotool key --window "$wid" Escape 2>/dev/null || xdotool key Escape
+  for _ in $(seq 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.05; done
+  wait "$pid"
+  check "show with an unknown switch, status" 0 $?
+fi
+pid=
+check "unknown switch warning" 'zorv: unknown switch "--bogus-switch" ignored; zorv --help lists the switches' \
+  "$(cat "$work/unknown.err")"
+
+# --- Packages: the .deb and the archive hold the installed tree; the .deb's dependencies and lintian.
+(cd "$build" && cpack -B "$work/pkg" >"$work/cpack.log" 2>&1)
+check "cpack status" 0 $? || tail -n 20 "$work/cpack.log"
+deb=$work/pkg/zorv_${version}_amd64.deb
+archive=$work/pkg/zorv_${version}_amd64.tar.gz
+check "deb contents" "$(echo "$installed" | sed 's|^|usr/|')" \
+  "$(dpkg-deb -c "$deb" | awk '$1 !~ /^d/ {print $6}' | sed 's|^\./||' | sort)"
+check "deb font link" "/usr/share/fonts/truetype/dseg/DSEG14Classic-Regular.ttf" \
+  "$(dpkg-deb -c "$deb" | awk '$6 == "./usr/share/zorv/data/digital.ttf" {print $8}')"
+check "archive contents" "$installed" \
+  "$(tar tzf "$archive" | grep -v '/$' | sed 's|^[^/]*/||' | sort)"
+depends=$(dpkg-deb -f "$deb" Depends)
+depends_names=$(echo "$depends" | tr ',|' '\n\n' | awk '{print $1}')
+# Each library the program names (NEEDED) comes from a Debian package that the .deb depends on.
+for soname in $(objdump -p "$root/bin/zorv" | awk '$1 == "NEEDED" {print $2}'); do
+  path=$(ldconfig -p | awk -v n="$soname" '$1 == n && /x86-64/ {print $NF; exit}')
+  package=$( (dpkg -S "$path" 2>/dev/null || dpkg -S "/usr$path" 2>/dev/null || dpkg -S "${path#/usr}" 2>/dev/null) |
+    head -n 1 | cut -d: -f1)
+  [ -n "$package" ] && echo "$depends_names" | grep -qxF "$package" ||
+    { echo "FAIL: $soname ($path, package '$package') is not in Depends: $depends"; fail=1; }
+done
+echo "$depends_names" | grep -qxF fonts-dseg || { echo "FAIL: Depends lacks fonts-dseg: $depends"; fail=1; }
+check "Recommends" ffmpeg "$(dpkg-deb -f "$deb" Recommends)"
+lintian --fail-on error "$deb" >"$work/lintian.out" 2>&1
+check "lintian status (no errors)" 0 $?
+grep -E '^[EW]:' "$work/lintian.out"
+exit $fail
