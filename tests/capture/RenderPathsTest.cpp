@@ -25,6 +25,12 @@ namespace {
 constexpr int kFps = 25;        // frames per second of show time in the captures
 constexpr int kLeadMs = 240;    // ms of show drawn before each moment, after a seek
 constexpr int kWorst = 1;       // 8-bit levels no channel may differ by: the whole show equal to a level
+// Except the glowcube room's knot tube: llvmpipe splits each of its folded quads along the diagonal that
+// the vertices drawn earlier in the process decide (QuadSplitTest), so on either path any change
+// upstream moves up to 0.4 % of the pixels by up to a layer of the tube and its glow.
+constexpr double kQuadSplitShare = 0.01;  // share of pixels that may differ there, by any amount
+constexpr int kKnotFrom = 76000;   // ms of timeline time, the knot tube's first moment
+constexpr int kKnotUntil = 84000;  // ms of timeline time, its last
 
 struct Moment
 {
@@ -166,9 +172,10 @@ TEST(RenderPaths, ShowMomentsMatchOnBothPaths)
         const Difference d = compare(*a, *b);
         std::printf("%6d ms  %-45s %9.4f%% %6d %5d,%-5d\n", m.ms, m.what, 100.0 * d.share, d.worst, d.worstX,
                     d.worstY);
-        EXPECT_LE(d.worst, kWorst) << 100.0 * d.share << " % of pixels differ, the worst at " << d.worstX << ","
-                                   << d.worstY;
-        allMatch = allMatch && d.worst <= kWorst;
+        const bool met = kKnotFrom <= m.ms && m.ms <= kKnotUntil ? d.share <= kQuadSplitShare : d.worst <= kWorst;
+        EXPECT_TRUE(met) << 100.0 * d.share << " % of pixels differ, the worst by " << d.worst << " at " << d.worstX
+                         << "," << d.worstY;
+        allMatch = allMatch && met;
     }
     std::fflush(stdout);
     // The pictures stay for a look when they differ.
