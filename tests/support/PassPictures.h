@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <functional>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -147,6 +148,27 @@ inline std::string differences(const PathPictures &p, size_t *count)
 
 inline const Picture kAllPictures[] = {Picture::Gradient, Picture::Noise, Picture::BrightDots, Picture::Letterboxed,
                                        Picture::Waves, Picture::Black, Picture::Dark, Picture::LonePixel};
+
+// A pass as a test runs it: its name, the call, and the clear colour's grey that it sees.
+struct PassCase
+{
+    const char *name;
+    std::function<void()> run;
+    float clearGrey;
+};
+
+// Each case on every test picture: the fast version draws the reference window, to the level.
+inline void expectFastDrawsTheReference(std::initializer_list<PassCase> cases)
+{
+    for (const PassCase &c : cases) {
+        for (Picture picture : kAllPictures) {
+            SCOPED_TRACE(testing::Message() << c.name << " on picture " << static_cast<int>(picture));
+            size_t differing = 0;
+            const std::string what = differences(onBothPaths(c.run, makePicture(picture), c.clearGrey), &differing);
+            EXPECT_EQ(differing, 0u) << what;
+        }
+    }
+}
 
 }  // namespace PassPictures
 

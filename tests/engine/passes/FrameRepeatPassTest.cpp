@@ -36,25 +36,11 @@ TEST(FrameRepeatPassPaths, FastVersionDrawsTheReferencePicture)
 {
     REQUIRE_GL();
     CEngine *engine = GLContext::engineWithRenderTargets();
-    struct Case
-    {
-        const char *name;
-        std::function<void()> run;
-        float clearGrey;  // clear colour the pass sees
-    };
-    const Case cases[] = {
+    expectFastDrawsTheReference({
         {"addFrameRepeated(2, 0.37)", [engine] { engine->addFrameRepeated(2, 0.37f); }, 0.0f},
         {"addFrameRepeated(3, 0.3)", [engine] { engine->addFrameRepeated(3, 0.3f); }, 0.0f},
         {"addFrameRepeated(0, 0.5)", [engine] { engine->addFrameRepeated(0, 0.5f); }, 0.0f},
-    };
-    for (const Case &c : cases) {
-        for (Picture picture : kAllPictures) {
-            SCOPED_TRACE(testing::Message() << c.name << " on picture " << static_cast<int>(picture));
-            size_t differing = 0;
-            const std::string what = differences(onBothPaths(c.run, makePicture(picture), c.clearGrey), &differing);
-            EXPECT_EQ(differing, 0u) << what;
-        }
-    }
+    });
 }
 
 BOTH_PATHS_INSTANTIATE(FrameRepeatPass);

@@ -55,24 +55,10 @@ TEST(GlowPassPaths, FastVersionDrawsTheReferencePicture)
 {
     REQUIRE_GL();
     CEngine *engine = GLContext::engineWithRenderTargets();
-    struct Case
-    {
-        const char *name;
-        std::function<void()> run;
-        float clearGrey;  // clear colour the pass sees
-    };
-    const Case cases[] = {
+    expectFastDrawsTheReference({
         {"glow", [engine] { engine->glow(); }, 0.0f},
         {"glow over a fog colour", [engine] { engine->glow(); }, 0.3f},
-    };
-    for (const Case &c : cases) {
-        for (Picture picture : kAllPictures) {
-            SCOPED_TRACE(testing::Message() << c.name << " on picture " << static_cast<int>(picture));
-            size_t differing = 0;
-            const std::string what = differences(onBothPaths(c.run, makePicture(picture), c.clearGrey), &differing);
-            EXPECT_EQ(differing, 0u) << what;
-        }
-    }
+    });
 }
 
 // Told where the frame's light is, the fast glow draws only where the glow can reach, and draws the same

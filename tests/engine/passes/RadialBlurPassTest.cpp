@@ -50,23 +50,9 @@ TEST(RadialBlurPassPaths, FastVersionDrawsTheReferencePicture)
 {
     REQUIRE_GL();
     CEngine *engine = GLContext::engineWithRenderTargets();
-    struct Case
-    {
-        const char *name;
-        std::function<void()> run;
-        float clearGrey;  // clear colour the pass sees
-    };
-    const Case cases[] = {
+    expectFastDrawsTheReference({
         {"radialBlur", [engine] { engine->radialBlur(); }, 0.0f},
-    };
-    for (const Case &c : cases) {
-        for (Picture picture : kAllPictures) {
-            SCOPED_TRACE(testing::Message() << c.name << " on picture " << static_cast<int>(picture));
-            size_t differing = 0;
-            const std::string what = differences(onBothPaths(c.run, makePicture(picture), c.clearGrey), &differing);
-            EXPECT_EQ(differing, 0u) << what;
-        }
-    }
+    });
 }
 
 BOTH_PATHS_INSTANTIATE(RadialBlurPass);
