@@ -84,6 +84,15 @@ void CMusic::update(int timelineMs)
     }
 }
 
+void CMusic::placeBeatClock(int lastFrameMs)
+{
+    // Such a run has signalled one beat for every interval boundary strictly before its last frame.
+    const int passed = lastFrameMs > beatInterval ? (lastFrameMs - 1) / beatInterval : 0;
+    nextBeat = (passed + 1) * beatInterval;
+    beatIndex = passed % kBeatsPerBar;
+    beatNow = false;
+}
+
 int CMusic::getBeat() const
 {
     return beatNow ? beatIndex + 1 : 0;

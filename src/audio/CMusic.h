@@ -40,6 +40,9 @@ public:
     void update(int timelineMs);
     // 0 on a frame without a beat, else the beat's number in the bar, 1 to 4.
     int getBeat() const;
+    // Beat clock := as a run with a frame at least every beat interval leaves it after its frame at
+    // lastFrameMs (ms of timeline time, below 0 counts as 0): the same next beat and count in the bar.
+    void placeBeatClock(int lastFrameMs);
 
     // Recomputes all band levels from the spectrum heard now; returns band's level, 0 to 1.
     float getBand(int band);
