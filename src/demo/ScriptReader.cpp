@@ -103,6 +103,7 @@ Script parse(const char *text, size_t length, const std::string &name)
     if (nestingDepth(xml) > kMaxDepth) {
         script.problems.push_back(line("script \"%s\" nests elements more than %d deep; the timeline stays empty",
                                        name.c_str(), kMaxDepth));
+        script.faults.push_back(line("elements nested more than %d deep", kMaxDepth));
         return script;
     }
 
@@ -117,12 +118,14 @@ Script parse(const char *text, size_t length, const std::string &name)
         const std::string where = document.ErrorRow() > 0 ? line(" at line %d", document.ErrorRow()) : "";
         script.problems.push_back(line("script \"%s\" is not well-formed XML%s (%s); only what comes before the "
                                        "fault is used", name.c_str(), where.c_str(), document.ErrorDesc()));
+        script.faults.push_back(line("not well-formed XML%s (%s)", where.c_str(), document.ErrorDesc()));
     }
     TiXmlElement *demo = document.FirstChildElement("demo");
     TiXmlElement *first = demo ? demo->FirstChildElement("track") : nullptr;
     if (!first && !document.Error()) {
         script.problems.push_back(line("script \"%s\" has no <demo> element with a <track>; the timeline stays empty",
                                        name.c_str()));
+        script.faults.push_back("no <demo> element with a <track>");
         return script;
     }
 
@@ -149,9 +152,12 @@ Script parse(const char *text, size_t length, const std::string &name)
         }
     }
     // In a broken file the fault explains the elements it cut short.
-    if (skipped > 0 && !document.Error())
+    if (skipped > 0 && !document.Error()) {
         script.problems.push_back(line("script \"%s\": %ld elements skipped (a name, or a number for startTime or "
                                        "stopTime, is missing)", name.c_str(), skipped));
+        script.faults.push_back(line("%ld elements without a name, or without a number for startTime or stopTime",
+                                     skipped));
+    }
     return script;
 }
 
@@ -160,8 +166,10 @@ Script readFile(const char *path)
     FILE *file = std::fopen(path, "rb");
     if (!file) {
         Script script;
+        const int error = errno;
         script.problems.push_back(line("cannot read the script \"%s\" (%s); the timeline stays empty", path,
-                                       std::strerror(errno)));
+                                       std::strerror(error)));
+        script.faults.push_back(line("cannot be read (%s)", std::strerror(error)));
         return script;
     }
     std::string bytes;

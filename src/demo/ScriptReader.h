@@ -18,6 +18,7 @@ struct Script
     std::vector<std::string> tracks;  // in document order
     std::vector<ScriptNode> nodes;    // in document order
     std::vector<std::string> problems; // one line each, no newline; empty for a clean script
+    std::vector<std::string> faults;   // the same problems, each as what is wrong alone, without the file's name
 };
 
 // Reads the show's XML schedule without touching the timeline, so it runs without GL.

@@ -54,22 +54,51 @@ GLuint CTextureManager::load(const char *path)
     }
 
     glGenTextures(1, &image->texture);
-    glBindTexture(GL_TEXTURE_2D, image->texture);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    // Rows are tightly packed, so widths whose rows are not a multiple of 4 bytes need alignment 1.
-    GLint savedAlignment = 4;
-    glGetIntegerv(GL_UNPACK_ALIGNMENT, &savedAlignment);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, image->components, image->width, image->height, 0,
-                 image->format, GL_UNSIGNED_BYTE, image->pixels);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, savedAlignment);
+    upload(image->texture, *image);
 
     const GLuint texture = image->texture;
     delete[] image->pixels;
     delete image;
     entries.push_back(Entry{texture, path});
     return texture;
+}
+
+CTextureManager::Reload CTextureManager::reload(const char *path)
+{
+    const Entry *cached = nullptr;
+    for (const Entry &entry : entries)
+        if (entry.path == path)
+            cached = &entry;
+    if (!cached)
+        return Reload::NotCached;
+    TextureImage *image = loader->load(path);
+    if (!image)
+        return Reload::Failed;
+    if (!image->pixels) {
+        delete image;
+        return Reload::Failed;
+    }
+    GLint bound = 0;
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
+    upload(cached->texture, *image);
+    glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(bound));
+    delete[] image->pixels;
+    delete image;
+    return Reload::Reloaded;
+}
+
+void CTextureManager::upload(GLuint texture, const TextureImage &image)
+{
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    // Rows are tightly packed, so widths whose rows are not a multiple of 4 bytes need alignment 1.
+    GLint savedAlignment = 4;
+    glGetIntegerv(GL_UNPACK_ALIGNMENT, &savedAlignment);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, image.components, image.width, image.height, 0, image.format, GL_UNSIGNED_BYTE,
+                 image.pixels);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, savedAlignment);
 }
 
 GLuint CTextureManager::createBlankTexture(int width, int height)

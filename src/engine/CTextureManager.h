@@ -8,6 +8,7 @@
 
 class CImagePreloader;
 class CPngLoader;
+struct TextureImage;
 
 // Cache of PNG files uploaded as textures, keyed by path; each file is decoded once.
 class CTextureManager
@@ -28,6 +29,13 @@ public:
     // Texture name of the PNG at path, loading it on first request; 0 on failure (not cached). A "data/..." path
     // is read from the chosen data folder (CDataFolder) and cached under the name given.
     GLuint load(const char *path);
+    // What reload did.
+    enum class Reload { NotCached, Reloaded, Failed };
+    // Decodes path again and uploads it into the texture it was loaded into before, so every user of that
+    // name draws the new image; the bound texture is kept. A file that does not decode leaves the old texels
+    // (Failed, with the loader's line on stderr); a path never loaded is not read (NotCached).
+    Reload reload(const char *path);
+
     // A new all-zero RGBA texture of width x height px; not cached, stays bound.
     GLuint createBlankTexture(int width, int height);
 
@@ -37,6 +45,9 @@ private:
         GLuint texture;
         std::string path;  // own copy: the caller's string may not outlive the cache
     };
+
+    // Uploads image's pixels into texture (bound afterwards), with linear filtering.
+    static void upload(GLuint texture, const TextureImage &image);
 
     CPngLoader *loader;          // owned
     CImagePreloader *preloader;  // not owned, may be nullptr

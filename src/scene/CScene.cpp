@@ -185,3 +185,5 @@ void CScene::drawTexts()
             letter.growing = true;
     }
 }
+
+void CScene::imagesReloaded() {}

@@ -22,6 +22,9 @@ public:
     virtual void draw();
     // Clears, draws, and adds the picture at 0.9 onto the frame's trail texture (the engine's scene pass).
     virtual void renderFrame();
+    // The image cache uploaded changed images into their textures; a scene that measured its images
+    // measures them again. Nothing here.
+    virtual void imagesReloaded();
 
     // Light 0 at (1, 1, 1), white specular material; lighting and depth test on.
     void setupLighting();

@@ -178,3 +178,8 @@ void CClouds::drawParticles()
         drawCameraSprite(p, kSpriteHalfSize);
     }
 }
+
+void CClouds::imagesReloaded()
+{
+    logoArea = CAreaQuad::litArea(logoTexture);
+}

@@ -20,6 +20,8 @@ public:
 
     // One frame of the scene at the current local time and show clock.
     void draw() override;
+    // Measures the logo's lit area again.
+    void imagesReloaded() override;
 
     // The look-at of local time t (ms) shifted by the path's time offset (ms).
     static CCamera cameraPath(int t, float timeOffset);

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <string>
+
+#include "demo/CFileWatcher.h"
+
+class CDemo;
+class CTextureManager;
+
+// Puts the edits that the show's makers save while it plays on screen: the schedule read again in place of
+// the old one, and changed PNG images uploaded into the textures they were loaded into.
+class CLiveReload
+{
+public:
+    // Watches the script's folder and the image folder from now on.
+    CLiveReload(CDemo *demo, CTextureManager *textures, const std::string &scriptPath, const std::string &imageFolder);
+    CLiveReload(const CLiveReload &) = delete;
+    CLiveReload &operator=(const CLiveReload &) = delete;
+
+    // Once per frame: applies each change on disk reported since the last call, one line on stdout for each
+    // reload that took effect; nothing but one atomic read when nothing changed.
+    void apply();
+    // True when changes wait to be applied.
+    bool hasChanges() const { return watcher.hasChanges(); }
+
+private:
+    CDemo *demo;
+    CTextureManager *textures;
+    std::string scriptPath;
+    std::string imageFolder;
+    CFileWatcher watcher;
+};
