@@ -138,3 +138,26 @@ void CDemo::seek(int deltaMs)
     if (running)
         CEngine::instance()->music->setTime(time);
 }
+
+void CDemo::jumpTo(int timeMs, int lastFrameMs)
+{
+    time = timeMs < 0 ? 0 : timeMs;
+    // A choice stamped after the new time would hold the dot layer still until the timeline passed it again.
+    if (lastDotsChoice > lastFrameMs)
+        lastDotsChoice = lastFrameMs < 0 ? 0 : lastFrameMs;
+    CMusic *music = CEngine::instance()->music;
+    music->placeBeatClock(lastFrameMs);
+    if (running)
+        music->setTime(time);
+}
+
+void CDemo::imagesReloaded()
+{
+    COverlayComposite::Layer layers[COverlayComposite::kLayers];
+    const GLuint fixed[4] = {overlayTexture, dirtTexture1, dirtTexture2, dirtTexture};
+    overlayLayers(fixed, dotsTextures[0], 0, 0.0f, 0.0f, layers);
+    delete composite;
+    composite = new COverlayComposite(layers, dotsTextures, kDotsLayers);
+    for (CScene *scene : scenes)
+        scene->imagesReloaded();
+}

@@ -31,6 +31,13 @@ public:
     void loadScript(const char *path);
     // Writes the tracks and nodes in the script format.
     void saveScript(const char *path) const;
+    // Reads the script again and puts its tracks in place of the current ones, the timeline time and the
+    // scenes' state kept: true with one line on stdout. A script with any problem (not well-formed, no
+    // track, a node without a name or time, a stop before its start, an unknown scene) changes nothing:
+    // false with one line on stderr saying what is wrong.
+    bool reloadScript(const char *path);
+    // Images the scenes or the overlays use were uploaded again: whatever was measured from them is again.
+    void imagesReloaded();
 
     // Advances the timeline by deltaMs (unless paused) and draws one whole frame.
     void frame(int deltaMs);
@@ -38,6 +45,9 @@ public:
     void togglePause();
     // Moves the timeline by deltaMs, not below 0; the music follows while running.
     void seek(int deltaMs);
+    // Moves the timeline to timeMs (not below 0), the music with it while running; the beat clock as a
+    // run leaves it after its frame at lastFrameMs (at most timeMs), and no dot-layer choice after that.
+    void jumpTo(int timeMs, int lastFrameMs);
 
     int getTime() const { return time; }
     bool isRunning() const { return running; }
