@@ -50,6 +50,11 @@ void CShowWindow::present()
     target.present(width, height);
 }
 
+void CShowWindow::present(const std::function<void(int, int)> &drawOver)
+{
+    target.present(width, height, drawOver);
+}
+
 void CShowWindow::resize(int newWidth, int newHeight)
 {
     if (fullscreen || direct || newWidth <= 0 || newHeight <= 0)

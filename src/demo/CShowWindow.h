@@ -18,6 +18,8 @@ public:
     bool open(const char *program);
     // Shows the finished frame and binds the show's target again for the next one.
     void present();
+    // The same, with drawOver(width, height) drawing into the window before the swap (see CFrameTarget).
+    void present(const std::function<void(int, int)> &drawOver);
     // Follows the window's new size after the viewer resized it (SDL_VIDEORESIZE).
     void resize(int width, int height);
     // Fullscreen to window or back (Alt+Enter).

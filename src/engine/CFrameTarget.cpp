@@ -142,3 +142,11 @@ void CFrameTarget::present(int windowWidth, int windowHeight) const
     SDL_GL_SwapBuffers();
     bindShowTarget();
 }
+
+void CFrameTarget::present(int windowWidth, int windowHeight, const std::function<void(int, int)> &drawOver) const
+{
+    drawToWindow(windowWidth, windowHeight);
+    drawOver(windowWidth, windowHeight);
+    SDL_GL_SwapBuffers();
+    bindShowTarget();
+}

@@ -4,6 +4,8 @@
 #include <GL/gl.h>
 #include <GL/glext.h>
 
+#include <functional>
+
 // A rectangle of window pixels: x from the left edge, y from the bottom row.
 struct ScreenRect
 {
@@ -42,6 +44,9 @@ public:
     void drawToWindow(int windowWidth, int windowHeight) const;
     // Shows the finished frame in a window of that size: drawToWindow, buffer swap, bindShowTarget.
     void present(int windowWidth, int windowHeight) const;
+    // As present, with drawOver(windowWidth, windowHeight) drawing into the window between the scaling and
+    // the swap: in window pixels, never in the frame buffer the show reads.
+    void present(int windowWidth, int windowHeight, const std::function<void(int, int)> &drawOver) const;
     // The colour buffer that holds the show's picture while bindShowTarget is in force, for glReadBuffer.
     GLenum readBuffer() const { return framebuffer ? GL_COLOR_ATTACHMENT0 : GL_BACK; }
 
