@@ -2,10 +2,12 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <string>
 
 #include "capture/Capture.h"
 #include "demo/CDemo.h"
+#include "demo/CLiveTools.h"
 #include "demo/CMainLoop.h"
 #include "audio/CMusic.h"
 #include "demo/CShowWindow.h"
@@ -65,19 +67,33 @@ int main(int argc, char *argv[])
     CEngine *engine = show->getEngine();
     CDemo *demo = show->getDemo();
 
+    // For the show's makers: edits on disk reloaded, the navigation keys, the F1 readout.
+    CLiveTools tools(demo, engine->textureManager, ShowPaths::kScript, ShowPaths::kImageFolder,
+                     ShowPaths::kReadoutFonts);
+    const std::function<void(int, int)> drawOver = [&tools](int width, int height) { tools.drawOver(width, height); };
+    // ms the engine clock stands at when the loop begins: "--start" counts the show's end as if it had
+    // played from 0 to there.
+    int clockStart = 0;
+    if (options.startAt >= 0) {
+        tools.startAt(options.startAt);
+        clockStart = demo->getTime();
+        show->setClock(clockStart);
+    }
+
     bool quit = false;
-    engine->music->play(options.startTime);
+    engine->music->play(options.startAt >= 0 ? demo->getTime() : options.startTime);
     Uint32 startTicks = SDL_GetTicks();
     Uint32 previousTicks = startTicks;
 
     while (!quit) {
         const int delta = static_cast<int>(SDL_GetTicks() - previousTicks);
         previousTicks = SDL_GetTicks();
-        show->step(static_cast<int>(SDL_GetTicks() - startTicks), delta);
+        show->step(static_cast<int>(SDL_GetTicks() - startTicks) + clockStart, tools.beforeFrame(delta));
         if (CMainLoop::isOver(engine->getTime())) {
             if (options.loop) {  // from the beginning again, as after a seek to 0, with a fresh engine clock
                 demo->seek(-demo->getTime());
                 startTicks = SDL_GetTicks();
+                clockStart = 0;
                 show->setClock(0);
             } else {
                 quit = true;
@@ -91,11 +107,12 @@ int main(int argc, char *argv[])
             } else if (event.type == SDL_KEYDOWN && event.key.keysym.sym == SDLK_RETURN &&
                        (event.key.keysym.mod & KMOD_ALT)) {
                 window.toggleFullscreen();
-            } else {
+            } else if (!tools.handleEvent(event)) {
                 quit = CMainLoop::handleEvent(demo, event) || quit;
             }
         }
-        window.present();
+        window.present(drawOver);
+        tools.frameShown();
     }
 
     SDL_Quit();

@@ -1,5 +1,6 @@
 #include "demo/CommandLine.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -68,6 +69,10 @@ const Switch kSwitches[] = {
     {"--time", "MS", Group::Live,
      "start the music MS milliseconds in (the pictures still start at 0; the first seek re-aligns them)",
      [](CommandLine &o, const char *v) { o.startTime = v ? std::atoi(v) : 0; }},
+    {"--start", "MS", Group::Live,
+     "start the whole show MS milliseconds in: pictures, music and beat as a run from 0 has them there; the "
+     "show still ends 184 s after 0",
+     [](CommandLine &o, const char *v) { o.startAt = v ? std::max(0, std::atoi(v)) : 0; }},
     {"--capture", "FILE", Group::Capture,
      "render the whole show offline into FILE, H.264 video with the soundtrack (needs ffmpeg)",
      [](CommandLine &o, const char *v) { o.captureFile = v ? v : o.captureFile; }},
@@ -100,12 +105,19 @@ struct Key
     const char *action;
 };
 
-// The keys of a live run, as CMainLoop and the window handle them.
+// The keys of a live run, as CMainLoop, the window and the makers' tools (CLiveTools) handle them.
 const Key kKeys[] = {
     {"Escape, window close", "quit"},
     {"Alt+Enter", "switch between fullscreen and the window while the show runs"},
     {"space", "pause / resume (timeline and music together; prints \"toggle\")"},
     {"x / z", "jump 5 s forward / back"},
+    {"PageDown / PageUp", "to the start of the next script node / of the current one (within its first second: "
+                          "the one before)"},
+    {"Home", "to 0"},
+    {". / ,", "while paused: one frame (1000/60 ms) forward / back"},
+    {"[ / ] / \\", "loop range: start here / end here / clear"},
+    {"t", "print the timeline time as the schedule writes it (seconds, three decimals)"},
+    {"F1", "the makers' readout on or off"},
 };
 
 struct Heading
