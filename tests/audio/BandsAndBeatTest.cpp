@@ -94,3 +94,22 @@ TEST(MusicBeat, BackwardJumpWaitsUntilTheClockIsPassedAgain)
     music.update(3050);
     EXPECT_NE(music.getBeat(), 0);
 }
+
+// A clock placed after a frame at T signals what a run that had frames every 10 ms up to T signals on the
+// frames after it, on and beside beat times.
+TEST(MusicBeat, PlacedClockGoesOnAsAStraightRunToThatFrame)
+{
+    for (const int placedAt : {0, 1, 499, 500, 501, 1999, 2000, 2001, 150517}) {
+        CMusic placed, straight;
+        for (int t = 10; t < placedAt; t += 10)
+            straight.update(t);
+        straight.update(placedAt);
+        placed.update(90000);  // a history far ahead: catch-up beats pending
+        placed.placeBeatClock(placedAt);
+        for (const int after : {0, 1, 250, 499, 500, 501, 900, 1000, 1001}) {
+            straight.update(placedAt + after);
+            placed.update(placedAt + after);
+            EXPECT_EQ(placed.getBeat(), straight.getBeat()) << "placed at " << placedAt << ", frame at +" << after;
+        }
+    }
+}

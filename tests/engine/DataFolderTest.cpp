@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "PngFixture.h"
+#include "support/PngFixture.h"
 #include "engine/CDataFolder.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "PngFixture.h"
+#include "support/PngFixture.h"
 #include "engine/CPngLoader.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <set>
 #include <vector>
 
-#include "PngFixture.h"
+#include "support/PngFixture.h"
 #include "engine/CClipBox.h"
 #include "engine/CEngine.h"
 #include "engine/CTextRenderer.h"

@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "PngFixture.h"
 #include "engine/CDataFolder.h"
 #include "engine/CEngine.h"
 #include "engine/CImagePreloader.h"
@@ -17,6 +16,7 @@
 #include "engine/CTextureManager.h"
 #include "support/GLContext.h"
 #include "support/GLState.h"
+#include "support/PngFixture.h"
 
 namespace {
 

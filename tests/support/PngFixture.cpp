@@ -1,4 +1,4 @@
-#include "PngFixture.h"
+#include "support/PngFixture.h"
 
 #include <png.h>
 
