@@ -10,12 +10,14 @@
 #include "demo/CDemo.h"
 #include "scene/CScene.h"
 
-// A scene that records the (local, timeline) times it was drawn with.
+// A scene that records the (local, timeline) times it was drawn with and the image reloads it was told of.
 class RecordingScene : public virtual CScene
 {
 public:
     void draw() override { drawn.push_back({getLocalTime(), getGlobalTime()}); }
+    void imagesReloaded() override { ++reloads; }
     std::vector<std::pair<int, int>> drawn;
+    int reloads = 0;  // calls of imagesReloaded
 };
 
 // A timeline with the show's five scene names registered as recording scenes; needs GL.
