@@ -41,11 +41,14 @@ bool CBitmapFont::load(const char *path)
     FT_Library library = nullptr;
     FT_Face face = nullptr;
     const bool started = FT_Init_FreeType(&library) == 0;
-    const bool opened = started && FT_New_Face(library, path, 0, &face) == 0;
+    const FT_Error error = started ? FT_New_Face(library, path, 0, &face) : FT_Err_Cannot_Open_Resource;
+    const bool opened = error == 0;
     const bool sized = opened && face->num_fixed_sizes > 0 &&
                        FT_Set_Pixel_Sizes(face, 0, face->available_sizes[0].height) == 0;
     if (!sized) {
-        std::fprintf(stderr, "zorv: \"%s\" is no readable bitmap font; the readout does without it\n", path);
+        std::fprintf(stderr, "zorv: %s \"%s\"; the readout does without it\n",
+                     error == FT_Err_Cannot_Open_Resource ? "cannot open the bitmap font" : "no readable bitmap font in",
+                     path);
         if (opened)
             FT_Done_Face(face);
         if (started)

@@ -189,3 +189,30 @@ TEST(CommandLine, HelpListsEverySwitchTheReadmeNames)
     for (std::string line; std::getline(lines, line);)
         EXPECT_LE(line.size(), 79u) << line;
 }
+
+TEST(CommandLine, StartSwitchTable)
+{
+    struct Case
+    {
+        std::vector<const char *> args;
+        int startAt;    // ms, -1: not given
+        int startTime;  // ms of "--time", which --start leaves alone
+    } cases[] = {
+        {{"zorv"}, -1, 0},
+        {{"zorv", "--start", "150000"}, 150000, 0},
+        {{"zorv", "--start", "150000", "--time", "60000"}, 150000, 60000},
+        {{"zorv", "--start", "-5000"}, 0, 0},       // no earlier than the show's start
+        {{"zorv", "--start"}, 0, 0},                // no value: from 0, nothing read past argv
+        {{"zorv", "--start", "abc"}, 0, 0},
+        {{"zorv", "--Start", "5", "--start=5", "-start", "5"}, -1, 0},
+    };
+    for (const Case &c : cases) {
+        const CommandLine options = CommandLine::parse(static_cast<int>(c.args.size()), c.args.data());
+        std::string line;
+        for (const char *a : c.args)
+            line += std::string(a) + " ";
+        EXPECT_EQ(options.startAt, c.startAt) << line;
+        EXPECT_EQ(options.startTime, c.startTime) << line;
+        EXPECT_FALSE(options.isCapture()) << line;
+    }
+}

@@ -30,6 +30,15 @@ for png in data/gfx/*.png; do
   esac
   i=$((i + 1))
 done
+for font in data/readout/*; do
+  case ${kinds[$((i % ${#kinds[@]}))]} in
+    missing) rm "$font" ;;
+    empty) : >"$font" ;;
+    truncated) head -c 300 "$font" >"$font.cut" && mv "$font.cut" "$font" ;;
+    *) head -c 4096 /dev/urandom >"$font" ;;
+  esac
+  i=$((i + 1))
+done
 
 "$zorv" --no-fullscreen >stdout 2>stderr &
 pid=$!
@@ -54,12 +63,12 @@ fail=0
 
 # Every broken file is named; every line names a broken file.
 for file in data/music/nylat.mp3 data/digital.ttf data/gfx/heightMap.bmp data/script.xml \
-            $(cd "$repo" && ls data/gfx/*.png); do
+            $(cd "$repo" && ls data/gfx/*.png data/readout/*); do
   grep -q -F "\"$file\"" stderr || grep -q -F " $file;" stderr || { echo "FAIL: no line about $file"; fail=1; }
 done
 while IFS= read -r line; do
   named=0
-  for file in data/music/nylat.mp3 data/digital.ttf data/gfx/heightMap.bmp data/script.xml data/gfx/; do
+  for file in data/music/nylat.mp3 data/digital.ttf data/gfx/heightMap.bmp data/script.xml data/gfx/ data/readout/; do
     case $line in *"$file"*) named=1 ;; esac
   done
   [ $named -eq 1 ] || { echo "FAIL: line about no broken file: $line"; fail=1; }
