@@ -67,15 +67,16 @@ int main(int argc, char *argv[])
     CEngine *engine = show->getEngine();
     CDemo *demo = show->getDemo();
 
-    // For the show's makers: edits on disk reloaded, the navigation keys, the F1 readout.
-    CLiveTools tools(demo, engine->textureManager, ShowPaths::kScript, ShowPaths::kImageFolder,
-                     ShowPaths::kReadoutFonts);
-    const std::function<void(int, int)> drawOver = [&tools](int width, int height) { tools.drawOver(width, height); };
+    // For the show's makers: edits on disk reloaded, the navigation keys, the F1 readout. Lives as the show
+    // does, so its textures never outlive the GL context.
+    static CLiveTools *const tools = new CLiveTools(demo, engine->textureManager, ShowPaths::kScript,
+                                                    ShowPaths::kImageFolder, ShowPaths::kReadoutFonts);
+    const std::function<void(int, int)> drawOver = [](int width, int height) { tools->drawOver(width, height); };
     // ms the engine clock stands at when the loop begins: "--start" counts the show's end as if it had
     // played from 0 to there.
     int clockStart = 0;
     if (options.startAt >= 0) {
-        tools.startAt(options.startAt);
+        tools->startAt(options.startAt);
         clockStart = demo->getTime();
         show->setClock(clockStart);
     }
@@ -88,7 +89,7 @@ int main(int argc, char *argv[])
     while (!quit) {
         const int delta = static_cast<int>(SDL_GetTicks() - previousTicks);
         previousTicks = SDL_GetTicks();
-        show->step(static_cast<int>(SDL_GetTicks() - startTicks) + clockStart, tools.beforeFrame(delta));
+        show->step(static_cast<int>(SDL_GetTicks() - startTicks) + clockStart, tools->beforeFrame(delta));
         if (CMainLoop::isOver(engine->getTime())) {
             if (options.loop) {  // from the beginning again, as after a seek to 0, with a fresh engine clock
                 demo->seek(-demo->getTime());
@@ -107,12 +108,12 @@ int main(int argc, char *argv[])
             } else if (event.type == SDL_KEYDOWN && event.key.keysym.sym == SDLK_RETURN &&
                        (event.key.keysym.mod & KMOD_ALT)) {
                 window.toggleFullscreen();
-            } else if (!tools.handleEvent(event)) {
+            } else if (!tools->handleEvent(event)) {
                 quit = CMainLoop::handleEvent(demo, event) || quit;
             }
         }
         window.present(drawOver);
-        tools.frameShown();
+        tools->frameShown();
     }
 
     SDL_Quit();
