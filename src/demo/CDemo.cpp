@@ -153,11 +153,10 @@ void CDemo::jumpTo(int timeMs, int lastFrameMs)
 
 void CDemo::imagesReloaded()
 {
-    COverlayComposite::Layer layers[COverlayComposite::kLayers];
+    OverlayLayer layers[kOverlayLayers];
     const GLuint fixed[4] = {overlayTexture, dirtTexture1, dirtTexture2, dirtTexture};
     overlayLayers(fixed, dotsTextures[0], 0, 0.0f, 0.0f, layers);
-    delete composite;
-    composite = new COverlayComposite(layers, dotsTextures, kDotsLayers);
+    CEngine::instance()->prepareOverlaysAgain(layers, dotsTextures, kDotsLayers);
     for (CScene *scene : scenes)
         scene->imagesReloaded();
 }

@@ -13,6 +13,7 @@
 #include "demo/CEffectNode.h"
 #include "demo/CTimelineNavigator.h"
 #include "demo/CTrack.h"
+#include "engine/CEngine.h"
 #include "engine/CRenderPath.h"
 #include "scene/CScene.h"
 
@@ -111,7 +112,7 @@ int CReadout::compose(char lines[kMaxLines][kLineChars]) const
     }
 
     std::snprintf(lines[count++], kLineChars, "%3d fps  %5.1f ms  %s", framesPerSecond(), frameMs(),
-                  CRenderPath::name(CRenderPath::mode()));
+                  CRenderPath::name(CEngine::instance()->getRenderPath()));
     return count;
 }
 

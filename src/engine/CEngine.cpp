@@ -332,6 +332,11 @@ void CEngine::prepareOverlays(const OverlayLayer layers[5], const GLuint *dotsCh
     passes->prepareOverlays(layers, dotsChoices, dotsCount);
 }
 
+void CEngine::prepareOverlaysAgain(const OverlayLayer layers[5], const GLuint *dotsChoices, int dotsCount)
+{
+    passes->prepareOverlaysAgain(layers, dotsChoices, dotsCount);
+}
+
 void CEngine::overlays(const OverlayLayer layers[5])
 {
     passes->overlays(layers);

@@ -102,6 +102,8 @@ public:
     // Names the overlay layers once (the dots layer one of dotsChoices); then overlays() lays them at the
     // end of every frame.
     void prepareOverlays(const OverlayLayer layers[5], const GLuint *dotsChoices, int dotsCount);
+    // The same again, after the layers' images were uploaded anew into their textures.
+    void prepareOverlaysAgain(const OverlayLayer layers[5], const GLuint *dotsChoices, int dotsCount);
     void overlays(const OverlayLayer layers[5]);
     // Draws a shape in the form of the selected path: reference() as the show defines the shape, fast()
     // the same pixels for less work.

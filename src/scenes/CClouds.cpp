@@ -181,5 +181,5 @@ void CClouds::drawParticles()
 
 void CClouds::imagesReloaded()
 {
-    logoArea = CAreaQuad::litArea(logoTexture);
+    logoArea = CEngine::litArea(logoTexture);
 }

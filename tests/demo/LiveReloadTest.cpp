@@ -222,12 +222,14 @@ TEST(LiveReload, AChangedOverlayLayerShowsOnBothRenderPaths)
     std::filesystem::copy(GLContext::sourcePath("data/gfx"), folder + "/data/gfx");
     const std::string home = std::filesystem::current_path().string();
     ASSERT_EQ(chdir(folder.c_str()), 0);
+    CEngine *engine = GLContext::engineWithRenderTargets();  // the fast passes are built with them
     {
         RecordingDemo show;
         CDemo *demo = show.demo.get();
         CLiveReload reload(demo, CEngine::instance()->textureManager, "data/script.xml", "data/gfx");
         auto middle = [&](RenderMode mode) {
-            CRenderPath::setMode(mode);
+            engine->setRenderPath(mode);
+            EXPECT_EQ(engine->getRenderPath(), mode);
             demo->frame(16);
             return GLContext::readPixel(kRenderWidth / 2, kRenderOffsetY + kRenderHeight / 2);
         };

@@ -70,7 +70,7 @@ TEST(Readout, SaysTimeNodesLoopRateAndPath)
     testing::internal::GetCapturedStdout();
     for (int frame = 0; frame < 100; ++frame)  // 50 frames a second for two seconds
         readout.countFrame(frame * 20.0);
-    CRenderPath::setMode(RenderMode::Fast);
+    GLContext::engineWithRenderTargets()->setRenderPath(RenderMode::Fast);  // the fast passes are built with them
 
     char lines[CReadout::kMaxLines][CReadout::kLineChars];
     const int count = readout.compose(lines);

@@ -352,3 +352,15 @@ bool CCompositePass::drawInOnePass(const OverlayLayer layers[kLayers])
                                 true, {1.0f, 1.0f, 1.0f, 1.0f}, true, layers[kLayers - 1].texture});
     return true;
 }
+
+void CCompositePass::rebake(const OverlayLayer layers[kLayers], const GLuint *dotsChoices, int dotsChoiceCount)
+{
+    GLuint *const made[] = {&dotsBaked[0], &dotsBaked[1], &dotsBaked[2], &dotsBaked[3], &frameBaked, &dirtBaked, &tints};
+    for (GLuint *texture : made) {
+        if (*texture != 0)
+            glDeleteTextures(1, texture);
+        *texture = 0;
+    }
+    dotsCount = 0;
+    bake(layers, dotsChoices, dotsChoiceCount);
+}

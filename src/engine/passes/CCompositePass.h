@@ -30,6 +30,8 @@ public:
     // colours stay. The fast version then draws where the context has GLSL and every layer is a 1024x512
     // image; elsewhere it draws the reference's steps.
     void bake(const OverlayLayer layers[kLayers], const GLuint *dotsChoices, int dotsCount);
+    // Frees what bake made and bakes again: for layer images uploaded anew into the same textures.
+    void rebake(const OverlayLayer layers[kLayers], const GLuint *dotsChoices, int dotsCount);
 
     // The fade quad over the render area in colour at alpha (alpha-blended, untextured); it leaves
     // blending off with (GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA), texturing on and that colour current.

@@ -87,3 +87,9 @@ void CPassSet::overlays(const OverlayLayer layers[CCompositePass::kLayers])
 {
     fast ? compositePass.overlaysFast(layers) : compositePass.overlaysReference(layers);
 }
+
+void CPassSet::prepareOverlaysAgain(const OverlayLayer layers[CCompositePass::kLayers], const GLuint *dotsChoices,
+                                    int count)
+{
+    compositePass.rebake(layers, dotsChoices, count);
+}

@@ -38,6 +38,8 @@ public:
     void keepLayer(GLuint texture, bool black);
     void fade(const GLfloat colour[3], float alpha);
     void prepareOverlays(const OverlayLayer layers[CCompositePass::kLayers], const GLuint *dotsChoices, int count);
+    void prepareOverlaysAgain(const OverlayLayer layers[CCompositePass::kLayers], const GLuint *dotsChoices,
+                              int count);
     void overlays(const OverlayLayer layers[CCompositePass::kLayers]);
 
 private:
