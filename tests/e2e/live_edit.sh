@@ -23,7 +23,7 @@ say_time() {
   local before
   before=$(grep -c -E '^[0-9]+\.[0-9]{3}$' stdout)
   key t
-  for _ in $(seq $((40 * scale))); do
+  for _ in $(seq $((300 * scale))); do
     [ "$(grep -c -E '^[0-9]+\.[0-9]{3}$' stdout)" -gt "$before" ] && break
     sleep 0.1
   done
@@ -37,6 +37,17 @@ expect_time() {  # what, expected seconds
 # Colours in the window's top-left corner, above the picture (black letterbox rows unless the readout is there).
 corner_colours() {
   import -window "$wid" -crop "300x100+0+0" -depth 8 txt:- 2>/dev/null | tail -n +2 | awk '{print $3}' | sort -u | wc -l
+}
+# Waits until the corner shows the readout (on) or is black again (off); false if it never does.
+wait_corner() {
+  local colours
+  for _ in $(seq $((60 * scale))); do
+    colours=$(corner_colours)
+    [ "$1" = on ] && [ "$colours" -gt 1 ] && return 0
+    [ "$1" = off ] && [ "$colours" -eq 1 ] && return 0
+    sleep 0.5
+  done
+  return 1
 }
 
 "$zorv" --no-fullscreen --start 150000 >stdout 2>stderr &
@@ -75,19 +86,19 @@ fi
 # F1: the readout appears over the black rows above the picture, and goes again.
 [ "$(corner_colours)" -eq 1 ] || { echo "FAIL: the corner is not black before F1"; fail=1; }
 key F1
-sleep 1
-[ "$(corner_colours)" -gt 1 ] || { echo "FAIL: F1 shows no readout"; fail=1; }
+wait_corner on || { echo "FAIL: F1 shows no readout"; fail=1; }
 key F1
-sleep 1
-[ "$(corner_colours)" -eq 1 ] || { echo "FAIL: a second F1 leaves the readout"; fail=1; }
+wait_corner off || { echo "FAIL: a second F1 leaves the readout"; fail=1; }
 
-# Paused, the keys move the timeline to exact times.
-key space
+# Paused, the keys move the timeline to exact times. Each key is read back with t before the next one: SDL
+# takes a release and a press of one key arriving together for auto-repeat, and drops them.
+key space;  say_time >/dev/null
 key Next;   expect_time "PageDown from 150 s" 176.000
 key Prior;  expect_time "PageUp at a node's start: the one before" 122.000
 key Home;   expect_time "Home" 0.000
-key period; key period; key period
-expect_time "three frames forward" 0.050
+key period; expect_time "a frame forward" 0.016
+key period; expect_time "two frames forward" 0.033
+key period; expect_time "three frames forward" 0.050
 key comma;  expect_time "a frame back" 0.033
 key Next;   expect_time "PageDown from 0.033 s" 40.000
 
