@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "demo/CDemo.h"
+#include "engine/CDataFolder.h"
 #include "engine/CTextureManager.h"
 
 namespace {
@@ -34,8 +35,8 @@ std::vector<std::string> watchedFolders(const std::string &scriptPath, const std
 
 CLiveReload::CLiveReload(CDemo *demo, CTextureManager *textures, const std::string &scriptPath,
                          const std::string &imageFolder)
-    : demo(demo), textures(textures), scriptPath(scriptPath), imageFolder(imageFolder),
-      watcher(watchedFolders(scriptPath, imageFolder))
+    : demo(demo), textures(textures), scriptFile(CDataFolder::resolve(scriptPath)), imageFolder(imageFolder),
+      imageFiles(CDataFolder::resolve(imageFolder)), watcher(watchedFolders(scriptFile, imageFiles))
 {
 }
 
@@ -45,11 +46,12 @@ void CLiveReload::apply()
         return;
     bool imagesChanged = false;
     for (const std::string &path : watcher.takeChanges()) {
-        if (path == scriptPath) {
+        if (path == scriptFile) {
             demo->reloadScript(path.c_str());
-        } else if (folderOf(path) == imageFolder && endsWith(path, kImageSuffix)) {
+        } else if (folderOf(path) == imageFiles && endsWith(path, kImageSuffix)) {
             // Images the show never loaded are not read; a failed decode has said so on stderr.
-            if (textures->reload(path.c_str()) == CTextureManager::Reload::Reloaded) {
+            const std::string name = imageFolder + path.substr(imageFiles.size());
+            if (textures->reload(name.c_str()) == CTextureManager::Reload::Reloaded) {
                 std::printf("reloaded %s\n", path.c_str());
                 imagesChanged = true;
             }

@@ -12,7 +12,8 @@ class CTextureManager;
 class CLiveReload
 {
 public:
-    // Watches the script's folder and the image folder from now on.
+    // Watches the script's folder and the image folder from now on, both named as the show names its files
+    // ("data/..."), wherever the data folder lies.
     CLiveReload(CDemo *demo, CTextureManager *textures, const std::string &scriptPath, const std::string &imageFolder);
     CLiveReload(const CLiveReload &) = delete;
     CLiveReload &operator=(const CLiveReload &) = delete;
@@ -26,7 +27,8 @@ public:
 private:
     CDemo *demo;
     CTextureManager *textures;
-    std::string scriptPath;
-    std::string imageFolder;
+    std::string scriptFile;   // the script as it is opened
+    std::string imageFolder;  // as the texture cache names its images
+    std::string imageFiles;   // the image folder as it is opened
     CFileWatcher watcher;
 };

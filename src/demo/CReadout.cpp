@@ -13,6 +13,7 @@
 #include "demo/CEffectNode.h"
 #include "demo/CTimelineNavigator.h"
 #include "demo/CTrack.h"
+#include "engine/CDataFolder.h"
 #include "engine/CEngine.h"
 #include "engine/CRenderPath.h"
 #include "scene/CScene.h"
@@ -37,8 +38,9 @@ void clock(char *out, size_t size, int ms)
 CReadout::CReadout(const CDemo *demo, const CTimelineNavigator *navigator, const char *fontFolder)
     : demo(demo), navigator(navigator), shown(false), frameTimes(), frameCount(0), newest(kFrameHistory - 1)
 {
+    const std::string folder = CDataFolder::resolve(fontFolder);
     for (int i = 0; i < kFonts; ++i)
-        fonts[i].load((std::string(fontFolder) + "/" + kFontFiles[i]).c_str());
+        fonts[i].load((folder + "/" + kFontFiles[i]).c_str());
 }
 
 void CReadout::countFrame()

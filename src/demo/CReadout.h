@@ -16,8 +16,8 @@ public:
     static constexpr int kLineChars = 72;    // bytes per line, the terminating NUL included
     static constexpr int kFrameHistory = 1024;  // frame times kept for the rate: the most per second it counts
 
-    // Loads the readout's fonts from fontFolder (needs a GL context); a font that does not load is one line on
-    // stderr. Hidden until toggled.
+    // Loads the readout's fonts from fontFolder ("data/..." as the show names it; needs a GL context); a font
+    // that does not load is one line on stderr. Hidden until toggled.
     CReadout(const CDemo *demo, const CTimelineNavigator *navigator, const char *fontFolder);
     CReadout(const CReadout &) = delete;
     CReadout &operator=(const CReadout &) = delete;

@@ -71,7 +71,7 @@ CTextureManager::Reload CTextureManager::reload(const char *path)
             cached = &entry;
     if (!cached)
         return Reload::NotCached;
-    TextureImage *image = loader->load(path);
+    TextureImage *image = loader->load(CDataFolder::resolve(path).c_str());
     if (!image)
         return Reload::Failed;
     if (!image->pixels) {

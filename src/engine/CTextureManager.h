@@ -31,9 +31,9 @@ public:
     GLuint load(const char *path);
     // What reload did.
     enum class Reload { NotCached, Reloaded, Failed };
-    // Decodes path again and uploads it into the texture it was loaded into before, so every user of that
-    // name draws the new image; the bound texture is kept. A file that does not decode leaves the old texels
-    // (Failed, with the loader's line on stderr); a path never loaded is not read (NotCached).
+    // Decodes path (the name load was given) again and uploads it into the texture it was loaded into, so every
+    // user of that name draws the new image; the bound texture is kept. A file that does not decode leaves the
+    // old texels (Failed, with the loader's line on stderr); a path never loaded is not read (NotCached).
     Reload reload(const char *path);
 
     // A new all-zero RGBA texture of width x height px; not cached, stays bound.

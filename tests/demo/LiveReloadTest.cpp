@@ -15,6 +15,7 @@
 #include "demo/CEffectNode.h"
 #include "demo/CLiveReload.h"
 #include "demo/CTrack.h"
+#include "engine/CDataFolder.h"
 #include "engine/CEngine.h"
 #include "engine/CRenderPath.h"
 #include "engine/CTextureManager.h"
@@ -211,6 +212,45 @@ TEST(LiveReload, AnImageSavedByRenameShowsInTheSameTextureAndAnUnreadableOneKeep
     EXPECT_EQ(drawnColour(texture), (std::array<int, 3>{0, 0, 255}));
     for (const auto &scene : show.scenes)
         EXPECT_EQ(scene->reloads, 1) << scene->getName();
+}
+
+// A data folder chosen elsewhere (installed, or ZORV_DATA) is the one watched, and its files reach the names the
+// show gives them ("data/...").
+TEST(LiveReload, EditsInAChosenDataFolderReachTheShowsNames)
+{
+    REQUIRE_GL();
+    RecordingDemo show;  // its overlay images from the usual data folder
+    CDemo *demo = show.demo.get();
+    const std::string root = freshFolder("chosen");
+    writeInPlace(root + "/script.xml", script("<effectnode name=\"twist\" startTime=\"0\" stopTime=\"8\"/>"));
+    ASSERT_TRUE(PngFixture::write(root + "/gfx/tile.png", solid(4, 4, 255, 0, 0)));
+    ASSERT_TRUE(CDataFolder::choose({CDataFolder::Place{root, "", ""}}));
+    CTextureManager textures(nullptr);
+    testing::internal::CaptureStderr();
+    const GLuint texture = textures.load("data/gfx/tile.png");
+    demo->loadScript(CDataFolder::resolve("data/script.xml").c_str());
+    CLiveReload reload(demo, &textures, "data/script.xml", "data/gfx");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+
+    ASSERT_TRUE(PngFixture::write(root + "/gfx/tile.png.new", solid(4, 4, 0, 255, 0)));
+    ASSERT_EQ(std::rename((root + "/gfx/tile.png.new").c_str(), (root + "/gfx/tile.png").c_str()), 0);
+    writeByRename(root + "/script.xml", script("<effectnode name=\"schack\" startTime=\"0\" stopTime=\"8\"/>"));
+    const std::string image = "reloaded " + root + "/gfx/tile.png\n";
+    const std::string schedule = "reloaded " + root + "/script.xml: 1 track, 1 node\n";
+    std::string out;
+    for (int burst = 0; burst < 2 && (out.find(image) == std::string::npos || out.find(schedule) == std::string::npos);
+         ++burst) {  // the two saves may be noticed apart
+        ASSERT_GE(waitForNotice(reload), 0);
+        testing::internal::CaptureStdout();
+        reload.apply();
+        out += testing::internal::GetCapturedStdout();
+    }
+    ASSERT_TRUE(CDataFolder::choose({CDataFolder::Place{"data", "", ""}}));
+    EXPECT_NE(out.find(image), std::string::npos) << out;
+    EXPECT_NE(out.find(schedule), std::string::npos) << out;
+    EXPECT_EQ(drawnColour(texture), (std::array<int, 3>{0, 255, 0}));
+    ASSERT_EQ(demo->getTracks().size(), 1u);
+    EXPECT_EQ(demo->getTracks()[0]->getNodes()[0]->getScene(), show.scene("schack"));
 }
 
 // The fast path bakes the overlay layers at start-up; a changed layer image must reach it as well.

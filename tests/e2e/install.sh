@@ -32,6 +32,7 @@ expected=$( {
   echo bin/zorv
   echo share/zorv/data/script.xml
   echo share/zorv/data/digital.ttf
+  printf 'share/zorv/data/readout/%s\n' 6x13.pcf.gz 9x18.pcf.gz 12x24.pcf.gz
   echo share/zorv/data/music/nylat.mp3
   (cd data/gfx && ls) | sed 's|^|share/zorv/data/gfx/|'
   echo share/applications/zorv.desktop
@@ -50,6 +51,12 @@ font=$root/share/zorv/data/digital.ttf
 check "font is a link" yes "$([ -L "$font" ] && echo yes)"
 check "font link target" /usr/share/fonts/truetype/dseg/DSEG14Classic-Regular.ttf "$(readlink "$font")"
 cmp -s "$font" data/digital.ttf || { echo "FAIL: the linked font is not the show's font"; fail=1; }
+# The readout's fonts are copies (a package may not depend on an X font package).
+for name in 6x13 9x18 12x24; do
+  copy=$root/share/zorv/data/readout/$name.pcf.gz
+  check "readout font $name is a file" yes "$([ -f "$copy" ] && [ ! -L "$copy" ] && echo yes)"
+  cmp -s "$copy" "data/readout/$name.pcf.gz" || { echo "FAIL: the installed $name is not the readout's font"; fail=1; }
+done
 # Desktop entry: valid, starts the installed program fullscreen (no switch), with the installed icon.
 desktop=$root/share/applications/zorv.desktop
 desktop-file-validate "$desktop" || { echo "FAIL: desktop-file-validate"; fail=1; }
@@ -68,7 +75,8 @@ done
 # Machine-readable copyright: the format line, the project's paragraph and the font's licence.
 copyright=$root/share/doc/zorv/copyright
 check "copyright format" "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/" "$(head -n 1 "$copyright")"
-for line in "Files: *" "Files: data/digital.ttf" "License: OFL-1.1" "License: Expat"; do
+for line in "Files: *" "Files: data/digital.ttf" "License: OFL-1.1" "License: Expat" "License: public-domain" \
+            "License: Sony"; do
   grep -qxF "$line" "$copyright" || { echo "FAIL: copyright lacks '$line'"; fail=1; }
 done
 

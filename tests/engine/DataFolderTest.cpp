@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "support/PngFixture.h"
 #include "engine/CDataFolder.h"
+#include "support/PngFixture.h"
 
 namespace {
 
