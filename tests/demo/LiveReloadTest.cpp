@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -26,7 +27,7 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
-constexpr int kNoticeMs = 500;     // ms within which a change on disk must be noticed
+constexpr int kNoticeMs = 500;     // ms within which a change on disk must be noticed (times ZORV_TIME_SCALE)
 constexpr int kGiveUpMs = 10000;   // ms after which a test stops waiting for a notice that never comes
 
 // A fresh folder for one test, with a gfx folder in it.
@@ -49,6 +50,13 @@ void writeByRename(const std::string &path, const std::string &text)
 {
     writeInPlace(path + ".new", text);
     ASSERT_EQ(std::rename((path + ".new").c_str(), path.c_str()), 0);
+}
+
+// kNoticeMs, stretched for slowed (sanitized) builds.
+int noticeBound()
+{
+    const char *scale = std::getenv("ZORV_TIME_SCALE");
+    return kNoticeMs * (scale && std::atoi(scale) > 1 ? std::atoi(scale) : 1);
 }
 
 // ms until reload has changes waiting; -1 when none come within kGiveUpMs.
@@ -111,7 +119,7 @@ TEST(LiveReload, ScheduleSavedByRenameMovesANodeAndTheNextFramesShowTheNewSceneA
                                "<effectnode name=\"schack\" startTime=\"4\" stopTime=\"20\"/>"));
     const int noticed = waitForNotice(reload);
     EXPECT_GE(noticed, 0);
-    EXPECT_LT(noticed, kNoticeMs);
+    EXPECT_LT(noticed, noticeBound());
     testing::internal::CaptureStdout();
     reload.apply();
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "reloaded " + path + ": 1 track, 2 nodes\n");
@@ -188,7 +196,7 @@ TEST(LiveReload, AnImageSavedByRenameShowsInTheSameTextureAndAnUnreadableOneKeep
     ASSERT_EQ(std::rename((image + ".new").c_str(), image.c_str()), 0);
     const int noticed = waitForNotice(reload);
     EXPECT_GE(noticed, 0);
-    EXPECT_LT(noticed, kNoticeMs);
+    EXPECT_LT(noticed, noticeBound());
     testing::internal::CaptureStdout();
     reload.apply();
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "reloaded " + image + "\n");
