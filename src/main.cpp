@@ -91,8 +91,8 @@ int main(int argc, char *argv[])
         previousTicks = SDL_GetTicks();
         show->step(static_cast<int>(SDL_GetTicks() - startTicks) + clockStart, tools->beforeFrame(delta));
         if (CMainLoop::isOver(engine->getTime())) {
-            if (options.loop) {  // from the beginning again, as after a seek to 0, with a fresh engine clock
-                demo->seek(-demo->getTime());
+            if (options.loop) {  // from the beginning again, with a fresh engine clock and the beats of a first run
+                demo->jumpTo(0, 0);
                 startTicks = SDL_GetTicks();
                 clockStart = 0;
                 show->setClock(0);
