@@ -15,7 +15,6 @@
 #include "demo/CTrack.h"
 #include "engine/CDataFolder.h"
 #include "engine/CEngine.h"
-#include "engine/CRenderPath.h"
 #include "scene/CScene.h"
 
 namespace {
@@ -114,7 +113,7 @@ int CReadout::compose(char lines[kMaxLines][kLineChars]) const
     }
 
     std::snprintf(lines[count++], kLineChars, "%3d fps  %5.1f ms  %s", framesPerSecond(), frameMs(),
-                  CRenderPath::name(CEngine::instance()->getRenderPath()));
+                  CEngine::instance()->getRenderPathName());
     return count;
 }
 

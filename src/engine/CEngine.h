@@ -69,6 +69,8 @@ public:
     // tests switch it between frames).
     void setRenderPath(RenderMode mode);
     RenderMode getRenderPath() const;
+    // "reference" or "fast", for what a person reads.
+    const char *getRenderPathName() const { return CRenderPath::name(getRenderPath()); }
 
     // Frame and pass verbs. Each runs the selected version of its pass; scenes and the timeline never
     // learn which. Hints are what the caller knows of the picture; the reference steps ignore them.
