@@ -21,10 +21,15 @@ constexpr int kPreviewIntervalMs = 250;
 
 bool COfflineShow::openWindow(const char *program)
 {
+    return openWindow(program, kWindowWidth, kWindowHeight);
+}
+
+bool COfflineShow::openWindow(const char *program, int width, int height)
+{
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-    if (!SDL_SetVideoMode(kWindowWidth, kWindowHeight, 0, SDL_OPENGL)) {
+    if (!SDL_SetVideoMode(width, height, 0, SDL_OPENGL)) {
         std::fprintf(stderr, "%s: cannot open a %dx%d OpenGL window (%s); without a display run it under xvfb-run\n",
-                     program, kWindowWidth, kWindowHeight, SDL_GetError());
+                     program, width, height, SDL_GetError());
         return false;
     }
     SDL_WM_SetCaption(program, program);
@@ -81,7 +86,8 @@ void COfflineShow::readRenderArea(unsigned char *rgb)
 
 void COfflineShow::present()
 {
-    target.present(kWindowWidth, kWindowHeight);
+    const SDL_Surface *window = SDL_GetVideoSurface();
+    target.present(window ? window->w : kWindowWidth, window ? window->h : kWindowHeight);
     SDL_PumpEvents();
 }
 

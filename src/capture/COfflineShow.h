@@ -14,8 +14,10 @@ class CShow;
 class COfflineShow
 {
 public:
-    // Opens the 1024x768 OpenGL window an offline render draws in (SDL video is up); false with the reason on stderr.
+    // Opens the OpenGL window an offline render draws in, 1024x768 unless told (SDL video is up); false with
+    // the reason on stderr. present() scales the picture into whatever size the window has.
     static bool openWindow(const char *program);
+    static bool openWindow(const char *program, int width, int height);
     // ms of timeline time of frame k at fps frames per second.
     static int frameTime(long long k, int fps) { return static_cast<int>(k * 1000 / fps); }
 
@@ -30,7 +32,7 @@ public:
     bool renderUpTo(int ms);
     // Reads the finished frame's render area as top-down RGB, kRenderWidth x kRenderHeight x 3 bytes.
     void readRenderArea(unsigned char *rgb);
-    // Shows the finished frame (buffer swap) and lets the window system's events pass.
+    // Shows the finished frame scaled into the window (buffer swap) and lets the window system's events pass.
     void present();
     // A video's preview: present() when kPreviewIntervalMs of wall time have passed since the last one
     // (or last is set), else only lets the events pass; the video itself never depends on it.

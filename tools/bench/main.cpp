@@ -4,9 +4,12 @@
 // The paths take turns in short blocks over the same frames, so the machine's noise falls on both alike.
 // It finds the show's data as the show does; under xvfb-run without a display.
 //
-//   bench [--frames N] [--block B] [--capture-frames C] [--starts S]
+//   bench [--frames N] [--block B] [--capture-frames C] [--starts S] [--present WxH]
 //     N frames per path at each moment (default 80), in blocks of B frames (default 8);
 //     C frames per path at each node for the capture speed (default 20); S start-ups timed (default 5).
+//     --present WxH: the window is WxH (run under an X screen of that size) and every frame is shown
+//     scaled into it, as a viewer's screen shows it; the table then gives frames with presenting and
+//     frames per second, and start-up and capture, which do not depend on the window, are left out.
 #include <SDL/SDL.h>
 #include <time.h>
 #include <unistd.h>
@@ -81,46 +84,56 @@ double median(std::vector<double> values)
     return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2.0;
 }
 
-// Waits until the GPU work of the frame is done, then shows it; the wall time of a frame ends here.
-void finishFrame(COfflineShow &show)
+// One path's frames: the whole frame, and the part of it spent showing the finished picture.
+struct Samples
+{
+    std::vector<double> frame;       // ms from the frame's start to its picture shown
+    std::vector<double> presenting;  // ms from the picture drawn to it shown
+};
+
+// Waits until the GPU work of the frame begun at start is done, then shows it and waits again; the wall
+// time of a frame ends here. Adds the frame to times where given.
+void finishFrame(COfflineShow &show, Clock::time_point start, Samples *times)
 {
     glFinish();
+    const Clock::time_point drawn = Clock::now();
     show.present();
+    glFinish();
+    if (times) {
+        times->frame.push_back(msSince(start));
+        times->presenting.push_back(msSince(drawn));
+    }
 }
 
 // Frame times of both paths, indexed like kPaths.
 struct PathTimes
 {
-    std::vector<double> ms[2];
+    Samples path[2];
 };
 
 // Draws a block of frames on one path, each timed.
-using BlockDrawer = void (*)(COfflineShow &show, int from, int frames, std::vector<double> *times);
+using BlockDrawer = void (*)(COfflineShow &show, int from, int frames, Samples *times);
 
 // Frames from + 1/kFps ... from + frames/kFps of the show.
-void drawShowBlock(COfflineShow &show, int from, int frames, std::vector<double> *times)
+void drawShowBlock(COfflineShow &show, int from, int frames, Samples *times)
 {
     show.seekTimeline(from);
     for (int k = 1; k <= frames; ++k) {
         const Clock::time_point start = Clock::now();
         show.renderAt(from + COfflineShow::frameTime(k, kFps));
-        finishFrame(show);
-        if (times)
-            times->push_back(msSince(start));
+        finishFrame(show, start, times);
     }
 }
 
 // The same frames of a timeline without nodes: clear, trail copy, overlays and swap.
-void drawEmptyBlock(COfflineShow &show, int from, int frames, std::vector<double> *times)
+void drawEmptyBlock(COfflineShow &show, int from, int frames, Samples *times)
 {
     static CDemo *const empty = new CDemo();  // kept, like every timeline: its textures live in the shared cache
     for (int k = 1; k <= frames; ++k) {
         const Clock::time_point start = Clock::now();
         CShow::step(empty, from + COfflineShow::frameTime(k, kFps),
                     COfflineShow::frameTime(k, kFps) - COfflineShow::frameTime(k - 1, kFps));
-        finishFrame(show);
-        if (times)
-            times->push_back(msSince(start));
+        finishFrame(show, start, times);
     }
     show.seekTimeline(from);
 }
@@ -140,7 +153,7 @@ PathTimes timeBothPaths(COfflineShow &show, BlockDrawer draw, int ms, int frames
         for (int i = 0; i < 2; ++i) {
             const int path = (turn + i) % 2;
             CEngine::instance()->setRenderPath(kPaths[path]);
-            draw(show, from, count, &times.ms[path]);
+            draw(show, from, count, &times.path[path]);
         }
     }
     return times;
@@ -192,15 +205,15 @@ void captureRates(COfflineShow &show, const std::vector<int> &moments, int frame
         rates[path] = failed[path] ? 0.0 : 2.0 * half * moments.size() / seconds[path];
 }
 
-// Opens the window the show draws in; false when there is no GL window.
-bool openWindow()
+// Opens the window the show draws in, width x height px; false when there is no GL window.
+bool openWindow(int width, int height)
 {
     setenv("SDL_AUDIODRIVER", "dummy", 1);  // nothing is played
     if (SDL_Init(SDL_INIT_VIDEO) < 0) {
         std::fprintf(stderr, "bench: cannot start SDL: %s\n", SDL_GetError());
         return false;
     }
-    return COfflineShow::openWindow("bench");
+    return COfflineShow::openWindow("bench", width, height);
 }
 
 // One start-up's milestones, ms from process start.
@@ -232,18 +245,51 @@ std::string selfPath()
     return path;
 }
 
-void printRow(FILE *table, const std::string &label, const PathTimes &times)
+// The table's head: its columns, and with presenting the frames per second and presenting's share.
+void printHead(FILE *table, bool presenting)
 {
-    const double reference = median(times.ms[0]);
-    const double fast = median(times.ms[1]);
-    std::fprintf(table, "| %s | %.1f | %.1f | %.2f |\n", label.c_str(), reference, fast,
-                 reference > 0.0 ? fast / reference : 0.0);
+    if (presenting) {
+        std::fprintf(table, "| Measured at | Reference median (ms) | Fast median (ms) | Reference fps | Fast fps | "
+                            "Fast presenting (ms) | Fast / reference |\n");
+        std::fprintf(table, "|---|---:|---:|---:|---:|---:|---:|\n");
+    } else {
+        std::fprintf(table, "| Measured at | Reference median (ms) | Fast median (ms) | Fast / reference |\n");
+        std::fprintf(table, "|---|---:|---:|---:|\n");
+    }
     std::fflush(table);
+}
+
+double perSecond(double ms)
+{
+    return ms > 0.0 ? kMsPerSecond / ms : 0.0;
+}
+
+void printRow(FILE *table, const std::string &label, const PathTimes &times, bool presenting)
+{
+    const double reference = median(times.path[0].frame);
+    const double fast = median(times.path[1].frame);
+    const double ratio = reference > 0.0 ? fast / reference : 0.0;
+    if (presenting)
+        std::fprintf(table, "| %s | %.1f | %.1f | %.1f | %.1f | %.1f | %.2f |\n", label.c_str(), reference, fast,
+                     perSecond(reference), perSecond(fast), median(times.path[1].presenting), ratio);
+    else
+        std::fprintf(table, "| %s | %.1f | %.1f | %.2f |\n", label.c_str(), reference, fast, ratio);
+    std::fflush(table);
+}
+
+// Width and height from "WxH", both whole numbers from 1 to 16384; false otherwise.
+bool parseSize(const char *text, int *width, int *height)
+{
+    constexpr int kMaxSide = 16384;  // px
+    char cross = 0, rest = 0;
+    if (std::sscanf(text, "%d%c%d%c", width, &cross, height, &rest) != 3 || cross != 'x')
+        return false;
+    return *width >= 1 && *height >= 1 && *width <= kMaxSide && *height <= kMaxSide;
 }
 
 int usage()
 {
-    std::fprintf(stderr, "usage: bench [--frames N] [--block B] [--capture-frames C] [--starts S]\n");
+    std::fprintf(stderr, "usage: bench [--frames N] [--block B] [--capture-frames C] [--starts S] [--present WxH]\n");
     return 2;
 }
 
@@ -256,8 +302,16 @@ int main(int argc, char *argv[])
     int captureFrames = kDefaultCaptureFrames;
     int starts = kDefaultStarts;
     bool startupOnly = false;
+    bool presenting = false;
+    int windowWidth = kWindowWidth, windowHeight = kWindowHeight;
     for (int i = 1; i < argc; ++i) {
         int *value = nullptr;
+        if (std::strcmp(argv[i], "--present") == 0) {
+            if (i + 1 >= argc || !parseSize(argv[++i], &windowWidth, &windowHeight))
+                return usage();
+            presenting = true;
+            continue;
+        }
         if (std::strcmp(argv[i], "--frames") == 0)
             value = &frames;
         else if (std::strcmp(argv[i], "--block") == 0)
@@ -287,7 +341,7 @@ int main(int argc, char *argv[])
     if (!table || !std::freopen("/dev/null", "w", stdout))
         return 1;
 
-    if (!openWindow())
+    if (!openWindow(windowWidth, windowHeight))
         return 1;
     if (startupOnly) {
         const double window = msSinceProcessStart();
@@ -304,7 +358,7 @@ int main(int argc, char *argv[])
     // leaves, and refuses GL to whoever connects meanwhile.
     std::vector<double> windows, builds, frames0, totals;
     const std::string self = selfPath();
-    for (int i = 0; i < starts; ++i) {
+    for (int i = 0; i < starts && !presenting; ++i) {
         Startup startup;
         if (!timeOneStartup(self, &startup))
             continue;
@@ -316,15 +370,17 @@ int main(int argc, char *argv[])
 
     COfflineShow *show = new COfflineShow(kFps, ShowPaths::kScript);
     show->renderAt(0);
-    finishFrame(*show);
+    finishFrame(*show, Clock::now(), nullptr);
 
     std::fprintf(table, "Both render paths in one run, taking turns in blocks of %d frames; %d frames per path at "
-                        "each moment, %d frames per second of show time.\n\n", block, frames, kFps);
-    std::fprintf(table, "| Measured at | Reference median (ms) | Fast median (ms) | Fast / reference |\n");
-    std::fprintf(table, "|---|---:|---:|---:|\n");
-    std::fflush(table);
+                        "each moment, %d frames per second of show time.", block, frames, kFps);
+    if (presenting)
+        std::fprintf(table, " Every frame is shown in a %dx%d window: scaled to fit, black bars, buffer swap; "
+                            "\"presenting\" is that share of a fast frame.", windowWidth, windowHeight);
+    std::fprintf(table, "\n\n");
+    printHead(table, presenting);
     printRow(table, "empty timeline (clear, trail copy, overlays, swap)",
-             timeBothPaths(*show, drawEmptyBlock, show->getTime(), frames, block));
+             timeBothPaths(*show, drawEmptyBlock, show->getTime(), frames, block), presenting);
     const int span = static_cast<int>(frames * kMsPerSecond / kFps);  // ms of show time measured per node
     std::vector<int> moments;
     for (CTrack *track : show->getDemo()->getTracks())
@@ -334,8 +390,13 @@ int main(int argc, char *argv[])
             char label[128];
             std::snprintf(label, sizeof label, "%s, %.1f-%.1f s", node->getScene()->getName().c_str(),
                           ms / kMsPerSecond, (ms + span) / kMsPerSecond);
-            printRow(table, label, timeBothPaths(*show, drawShowBlock, ms, frames, block));
+            printRow(table, label, timeBothPaths(*show, drawShowBlock, ms, frames, block), presenting);
         }
+    if (presenting) {
+        std::fclose(table);
+        SDL_Quit();
+        return 0;
+    }
 
     // Each step's median; they need not add up to the total's median.
     if (frames0.empty())
