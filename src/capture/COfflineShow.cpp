@@ -3,12 +3,15 @@
 #include <SDL/SDL.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "capture/CProgressBar.h"
 #include "demo/CDemo.h"
 #include "engine/CEngine.h"
 #include "show/CShow.h"
+
+const char *COfflineShow::windowProgram = "zorv";
 
 namespace {
 
@@ -26,7 +29,14 @@ bool COfflineShow::openWindow(const char *program)
 
 bool COfflineShow::openWindow(const char *program, int width, int height)
 {
+    return openWindow(program, width, height, !CFrameTarget::offscreenWanted());
+}
+
+bool COfflineShow::openWindow(const char *program, int width, int height, bool depth)
+{
+    windowProgram = program;
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    CFrameTarget::askWindowBuffers(depth);
     if (!SDL_SetVideoMode(width, height, 0, SDL_OPENGL)) {
         std::fprintf(stderr, "%s: cannot open a %dx%d OpenGL window (%s); without a display run it under xvfb-run\n",
                      program, width, height, SDL_GetError());
@@ -40,9 +50,22 @@ COfflineShow::COfflineShow(int fps, const char *scriptPath)
     : fps(fps), previous(0), framesDrawn(0), progress(nullptr), stop(nullptr), gridFrame(0), show(nullptr),
       bottomUp(static_cast<size_t>(kRowBytes) * kRenderHeight)
 {
-    if (!target.create())
+    if (!target.create()) {
         std::fprintf(stderr, "zorv: drawing straight into the %dx%d window: %s\n", kWindowWidth, kWindowHeight,
                      target.reason());
+        if (CFrameTarget::offscreenWanted()) {
+            // The window was made without a depth buffer, which drawing into it needs: a new one, new context.
+            const SDL_Surface *window = SDL_GetVideoSurface();
+            const int width = window ? window->w : kWindowWidth, height = window ? window->h : kWindowHeight;
+            SDL_QuitSubSystem(SDL_INIT_VIDEO);
+            if (SDL_InitSubSystem(SDL_INIT_VIDEO) < 0) {
+                std::fprintf(stderr, "%s: cannot restart SDL video: %s\n", windowProgram, SDL_GetError());
+                std::exit(1);
+            }
+            if (!openWindow(windowProgram, width, height, true))
+                std::exit(1);
+        }
+    }
     show = new CShow(CShow::Music::FollowsTimeline, scriptPath);
 }
 

@@ -49,6 +49,10 @@ public:
     CDemo *getDemo() const;
 
 private:
+    // The window, with or without a depth buffer (the off-screen target needs none).
+    static bool openWindow(const char *program, int width, int height, bool depth);
+
+    static const char *windowProgram;    // the name openWindow gave the window
     int fps;
     int previous;                        // ms of engine and timeline clock of the last frame
     int framesDrawn;

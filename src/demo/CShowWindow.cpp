@@ -24,24 +24,36 @@ CShowWindow::CShowWindow(bool fullscreen, int windowWidth, int windowHeight, boo
 
 bool CShowWindow::open(const char *program)
 {
-    if (!setMode()) {
-        std::fprintf(stderr, "%s: cannot open a %dx%d OpenGL window: %s\n", program,
-                     fullscreen ? desktopWidth : windowWidth, fullscreen ? desktopHeight : windowHeight,
-                     SDL_GetError());
+    direct = !CFrameTarget::offscreenWanted();
+    if (!openMode(program))
         return false;
-    }
-    SDL_WM_SetCaption(program, program);
-    SDL_ShowCursor(SDL_DISABLE);
     if (target.create())
         return true;
     std::fprintf(stderr, "%s: drawing straight into a %dx%d window: %s\n", program, kWindowWidth, kWindowHeight,
                  target.reason());
+    if (!direct) {
+        // The window was made without a depth buffer, which drawing into it needs: a new one, new context.
+        direct = true;
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) < 0) {
+            std::fprintf(stderr, "%s: cannot restart SDL video: %s\n", program, SDL_GetError());
+            return false;
+        }
+    }
     direct = true;
+    return openMode(program);
+}
+
+bool CShowWindow::openMode(const char *program)
+{
     if (!setMode()) {
-        std::fprintf(stderr, "%s: cannot open a %dx%d OpenGL window: %s\n", program, kWindowWidth, kWindowHeight,
-                     SDL_GetError());
+        std::fprintf(stderr, "%s: cannot open a %dx%d OpenGL window: %s\n", program,
+                     direct ? kWindowWidth : (fullscreen ? desktopWidth : windowWidth),
+                     direct ? kWindowHeight : (fullscreen ? desktopHeight : windowHeight), SDL_GetError());
         return false;
     }
+    SDL_WM_SetCaption(program, program);
+    SDL_ShowCursor(SDL_DISABLE);
     return true;
 }
 
@@ -93,6 +105,7 @@ bool CShowWindow::setMode()
     }
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_SWAP_CONTROL, vsync ? 1 : 0);
+    CFrameTarget::askWindowBuffers(direct);
     SDL_Surface *surface = SDL_SetVideoMode(w, h, 0, flags);
     if (!surface)
         return false;

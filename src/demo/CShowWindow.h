@@ -33,6 +33,8 @@ public:
 private:
     // Sets the video mode for the current fullscreen choice and size; false when SDL refuses it.
     bool setMode();
+    // setMode, the caption and the hidden cursor; false with one line on stderr.
+    bool openMode(const char *program);
 
     CFrameTarget target;
     bool fullscreen;

@@ -6,11 +6,33 @@
 #include <cstring>
 
 #include "engine/CEngine.h"
+#include "engine/passes/CGLFeatures.h"
 
 namespace {
 
 constexpr const char *kTargetVariable = "ZORV_FRAME_TARGET";  // "window" skips the off-screen frame buffer
 constexpr int kFirstVersionWithFramebuffers = 3;              // OpenGL major version
+constexpr int kWindowDepthBits = 16;                          // SDL's own choice for a window that is drawn in
+
+// Clip-space quad, its texture coordinate passed on untouched.
+const char *const kPictureVertex = R"(#version 110
+varying vec2 uv;
+void main()
+{
+    gl_Position = gl_Vertex;
+    uv = gl_MultiTexCoord0.xy;
+}
+)";
+
+// Nothing but the texel: the form llvmpipe runs on its path for screen-aligned quads.
+const char *const kPictureFragment = R"(#version 110
+uniform sampler2D picture;
+varying vec2 uv;
+void main()
+{
+    gl_FragColor = texture2D(picture, uv);
+}
+)";
 
 GLuint showFramebuffer = 0;  // the frame buffer the show draws into; 0 is the window
 int framebuffersKnown = -1;  // -1 not yet asked, else whether the context has frame buffer objects
@@ -69,10 +91,20 @@ void CFrameTarget::bindShowTarget()
         glBindFramebuffer(GL_FRAMEBUFFER, showFramebuffer);
 }
 
-bool CFrameTarget::create()
+bool CFrameTarget::offscreenWanted()
 {
     const char *asked = std::getenv(kTargetVariable);
-    if (asked && std::strcmp(asked, "window") == 0) {
+    return !(asked && std::strcmp(asked, "window") == 0);
+}
+
+void CFrameTarget::askWindowBuffers(bool depth)
+{
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, depth ? kWindowDepthBits : 0);
+}
+
+bool CFrameTarget::create()
+{
+    if (!offscreenWanted()) {
         why = "ZORV_FRAME_TARGET=window";
         return false;
     }
@@ -80,28 +112,47 @@ bool CFrameTarget::create()
         why = "the OpenGL context has no frame buffer objects";
         return false;
     }
-    glGenRenderbuffers(1, &colour);
-    glBindRenderbuffer(GL_RENDERBUFFER, colour);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, kWindowWidth, kWindowHeight);
+    GLint unit = 0, bound = 0;
+    glGetIntegerv(GL_ACTIVE_TEXTURE, &unit);
+    glActiveTexture(GL_TEXTURE0);
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
+    glGenTextures(1, &colour);
+    glBindTexture(GL_TEXTURE_2D, colour);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    // Unsized RGBA given as BGRA bytes: the driver keeps the texels in BGRA order.
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, kWindowWidth, kWindowHeight, 0, GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
+    glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(bound));
+    glActiveTexture(static_cast<GLenum>(unit));
     glGenRenderbuffers(1, &depth);
     glBindRenderbuffer(GL_RENDERBUFFER, depth);
     glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, kWindowWidth, kWindowHeight);
     glBindRenderbuffer(GL_RENDERBUFFER, 0);
     glGenFramebuffers(1, &framebuffer);
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colour);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, colour, 0);
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth);
     // Mesa rasterises into windows top row first; the same order here keeps every pixel as in the window.
-    if (hasExtension("GL_MESA_framebuffer_flip_y"))
+    flipped = hasExtension("GL_MESA_framebuffer_flip_y");
+    if (flipped)
         glFramebufferParameteri(GL_FRAMEBUFFER, GL_FRAMEBUFFER_FLIP_Y_MESA, GL_TRUE);
     if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
         glDeleteFramebuffers(1, &framebuffer);
-        glDeleteRenderbuffers(1, &colour);
+        glDeleteTextures(1, &colour);
         glDeleteRenderbuffers(1, &depth);
         framebuffer = colour = depth = 0;
         why = "the driver refuses a 1024x768 off-screen frame buffer";
         return false;
+    }
+    if (picture.build("picture", kPictureVertex, kPictureFragment)) {
+        GLint program = 0;
+        glGetIntegerv(GL_CURRENT_PROGRAM, &program);
+        glUseProgram(picture.id());
+        glUniform1i(picture.uniform("picture"), 0);
+        glUseProgram(static_cast<GLuint>(program));
     }
     // Starts black, as a new window does.
     glClearColor(0, 0, 0, 0);
@@ -111,29 +162,99 @@ bool CFrameTarget::create()
     return true;
 }
 
+void CFrameTarget::clearBars(const ScreenRect &to, int windowWidth, int windowHeight)
+{
+    // Bars above and below, or left and right: what the picture leaves of the window.
+    const ScreenRect bars[4] = {{0, 0, windowWidth, to.y},
+                                {0, to.y + to.height, windowWidth, windowHeight - to.y - to.height},
+                                {0, to.y, to.x, to.height},
+                                {to.x + to.width, to.y, windowWidth - to.x - to.width, to.height}};
+    GLfloat clearColour[4];
+    GLint box[4];
+    glGetFloatv(GL_COLOR_CLEAR_VALUE, clearColour);
+    glGetIntegerv(GL_SCISSOR_BOX, box);
+    glEnable(GL_SCISSOR_TEST);
+    glClearColor(0, 0, 0, 0);
+    for (const ScreenRect &bar : bars)
+        if (bar.width > 0 && bar.height > 0) {
+            glScissor(bar.x, bar.y, bar.width, bar.height);
+            glClear(GL_COLOR_BUFFER_BIT);
+        }
+    glClearColor(clearColour[0], clearColour[1], clearColour[2], clearColour[3]);
+    glScissor(box[0], box[1], box[2], box[3]);
+}
+
+bool CFrameTarget::drawPicture(const ScreenRect &to) const
+{
+    if (!picture.valid())
+        return false;
+    GLint program = 0, sampler = 0;
+    glGetIntegerv(GL_CURRENT_PROGRAM, &program);
+    glPushAttrib(GL_ALL_ATTRIB_BITS);
+    glActiveTexture(GL_TEXTURE0);
+    const bool samplers = CGLFeatures::samplers();
+    if (samplers) {
+        glGetIntegerv(GL_SAMPLER_BINDING, &sampler);
+        glBindSampler(0, 0);
+    }
+    glBindTexture(GL_TEXTURE_2D, colour);
+    glViewport(to.x, to.y, to.width, to.height);
+    // Every fixed step between the fragment and the window off: none of them would change a pixel here.
+    glDisable(GL_SCISSOR_TEST);
+    glDisable(GL_BLEND);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_STENCIL_TEST);
+    glDisable(GL_ALPHA_TEST);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_COLOR_LOGIC_OP);
+    glDisable(GL_DITHER);
+    glDisable(GL_POLYGON_STIPPLE);
+    glDisable(GL_POLYGON_SMOOTH);
+    glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
+    glUseProgram(picture.id());
+    // The render area's rows in the texture: upright, or top first where the target stores them so.
+    const float height = static_cast<float>(kWindowHeight);
+    float bottom = kRenderOffsetY / height, top = (kRenderOffsetY + kRenderHeight) / height;
+    if (flipped) {
+        bottom = 1.0f - bottom;
+        top = 1.0f - top;
+    }
+    glBegin(GL_QUADS);
+    glTexCoord2f(0.0f, bottom); glVertex2f(-1.0f, -1.0f);
+    glTexCoord2f(1.0f, bottom); glVertex2f(1.0f, -1.0f);
+    glTexCoord2f(1.0f, top);    glVertex2f(1.0f, 1.0f);
+    glTexCoord2f(0.0f, top);    glVertex2f(-1.0f, 1.0f);
+    glEnd();
+    glUseProgram(static_cast<GLuint>(program));
+    if (samplers)
+        glBindSampler(0, static_cast<GLuint>(sampler));
+    glPopAttrib();
+    return true;
+}
+
 void CFrameTarget::drawToWindow(int windowWidth, int windowHeight) const
 {
     if (!framebuffer)
         return;
     const ScreenRect to = fit(kRenderWidth, kRenderHeight, windowWidth, windowHeight);
-    GLfloat clearColour[4];
     GLboolean colourMask[4];
-    glGetFloatv(GL_COLOR_CLEAR_VALUE, clearColour);
     glGetBooleanv(GL_COLOR_WRITEMASK, colourMask);
     const GLboolean scissor = glIsEnabled(GL_SCISSOR_TEST);
-    glDisable(GL_SCISSOR_TEST);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-    glClearColor(0, 0, 0, 0);
-    glClear(GL_COLOR_BUFFER_BIT);
-    glBlitFramebuffer(0, kRenderOffsetY, kRenderWidth, kRenderOffsetY + kRenderHeight, to.x, to.y, to.x + to.width,
-                      to.y + to.height, GL_COLOR_BUFFER_BIT, GL_LINEAR);
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
-    glClearColor(clearColour[0], clearColour[1], clearColour[2], clearColour[3]);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    clearBars(to, windowWidth, windowHeight);
+    if (!drawPicture(to)) {
+        glDisable(GL_SCISSOR_TEST);
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer);
+        glBlitFramebuffer(0, kRenderOffsetY, kRenderWidth, kRenderOffsetY + kRenderHeight, to.x, to.y,
+                          to.x + to.width, to.y + to.height, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    }
     glColorMask(colourMask[0], colourMask[1], colourMask[2], colourMask[3]);
     if (scissor)
         glEnable(GL_SCISSOR_TEST);
+    else
+        glDisable(GL_SCISSOR_TEST);
 }
 
 void CFrameTarget::present(int windowWidth, int windowHeight) const

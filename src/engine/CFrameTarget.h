@@ -1,8 +1,6 @@
 #pragma once
 
-#define GL_GLEXT_PROTOTYPES 1
-#include <GL/gl.h>
-#include <GL/glext.h>
+#include "engine/CShaderProgram.h"
 
 #include <functional>
 
@@ -15,9 +13,10 @@ struct ScreenRect
     int height;
 };
 
-// Where the show draws: an off-screen 1024x768 frame buffer (8 bits per channel, 24-bit depth) whose render
-// area is shown scaled into a window of any size with its shape kept; or, where the context has no frame
-// buffer objects, straight into the 1024x768 window as before. Every copy of the frame reads the bound one.
+// Where the show draws: an off-screen 1024x768 frame buffer (a texture of 8 bits per channel, 24-bit depth)
+// whose render area is shown scaled into a window of any size with its shape kept; or, where the context
+// has no frame buffer objects, straight into the 1024x768 window as before. Every copy of the frame reads
+// the bound one.
 class CFrameTarget
 {
 public:
@@ -31,6 +30,12 @@ public:
     static bool supported();
     // (Re)binds the show's target for drawing and reading, whichever it is; call after drawing elsewhere.
     static void bindShowTarget();
+    // False when ZORV_FRAME_TARGET=window asks the show to draw straight into the window.
+    static bool offscreenWanted();
+    // Asks SDL for the window's buffers before a video mode is set: with depth where the show draws into
+    // the window, without where it draws off-screen (llvmpipe scales a picture into a window without depth
+    // buffer several times faster: its path for screen-aligned textured quads).
+    static void askWindowBuffers(bool depth);
 
     // Makes the off-screen frame buffer and binds it (needs a current context); false with reason() when the
     // show has to draw into the window instead. ZORV_FRAME_TARGET=window asks for the window.
@@ -39,8 +44,8 @@ public:
     // One line saying why create() fell back to the window; empty after success.
     const char *reason() const { return why; }
 
-    // The window's back buffer := black, with the render area scaled in at fit(); the window stays bound.
-    // Changes no other GL state. Draws nothing where the target is the window itself.
+    // The window's back buffer := black bars, with the render area scaled in at fit() by linear filtering;
+    // the window stays bound. Changes no other GL state. Draws nothing where the target is the window itself.
     void drawToWindow(int windowWidth, int windowHeight) const;
     // Shows the finished frame in a window of that size: drawToWindow, buffer swap, bindShowTarget.
     void present(int windowWidth, int windowHeight) const;
@@ -51,8 +56,15 @@ public:
     GLenum readBuffer() const { return framebuffer ? GL_COLOR_ATTACHMENT0 : GL_BACK; }
 
 private:
+    // Window := black outside the picture's rectangle to (scissored clears, nothing else touched).
+    static void clearBars(const ScreenRect &to, int windowWidth, int windowHeight);
+    // The render area drawn into the window at to by a textured quad; false where the program does not run.
+    bool drawPicture(const ScreenRect &to) const;
+
     GLuint framebuffer = 0;  // 0: the show draws into the window
-    GLuint colour = 0;       // renderbuffer, RGBA 8 bits per channel
+    GLuint colour = 0;       // texture, BGRA 8 bits per channel (the order llvmpipe samples fastest)
     GLuint depth = 0;        // renderbuffer, 24-bit depth
+    bool flipped = false;    // rows stored top first, as in a window
+    CShaderProgram picture;  // the colour texture's texel at each window pixel, nothing more
     const char *why = "";
 };

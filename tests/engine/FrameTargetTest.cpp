@@ -145,17 +145,36 @@ TEST_F(FrameTarget, WindowsOfOtherShapesShowTheWholePictureCentredWithBlackBars)
         SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
         CFrameTarget::bindShowTarget();
         paintQuadrants();
-        glClearColor(0.5f, 0.25f, 0.75f, 0.0f);  // the show's own clear colour must survive presenting
+        // The show's own state must survive presenting: clear colour, scissor, blending, texture, program.
+        glClearColor(0.5f, 0.25f, 0.75f, 0.0f);
         glEnable(GL_SCISSOR_TEST);
         glScissor(1, 2, 3, 4);
+        glEnable(GL_BLEND);
+        glEnable(GL_DEPTH_TEST);
+        glViewport(0, kRenderOffsetY, kRenderWidth, kRenderHeight);
+        glBindTexture(GL_TEXTURE_2D, CEngine::instance()->getTrailTexture());
+        glTexCoord2f(0.25f, 0.75f);
+        glColor4f(0.5f, 0.5f, 0.5f, 0.5f);
         target.drawToWindow(c.w, c.h);
         EXPECT_EQ(GLState::integer(GL_DRAW_FRAMEBUFFER_BINDING), 0);
-        GLfloat clear[4];
+        GLfloat clear[4], texCoord[4];
         glGetFloatv(GL_COLOR_CLEAR_VALUE, clear);
         EXPECT_EQ((std::array<GLfloat, 4>{clear[0], clear[1], clear[2], clear[3]}),
                   (std::array<GLfloat, 4>{0.5f, 0.25f, 0.75f, 0.0f}));
         EXPECT_TRUE(glIsEnabled(GL_SCISSOR_TEST));
+        EXPECT_EQ(GLState::integer(GL_SCISSOR_BOX), 1);
+        EXPECT_TRUE(glIsEnabled(GL_BLEND));
+        EXPECT_TRUE(glIsEnabled(GL_DEPTH_TEST));
+        EXPECT_EQ(GLState::viewport(), (std::array<GLint, 4>{0, kRenderOffsetY, kRenderWidth, kRenderHeight}));
+        EXPECT_EQ(GLState::integer(GL_TEXTURE_BINDING_2D), static_cast<GLint>(CEngine::instance()->getTrailTexture()));
+        EXPECT_EQ(GLState::integer(GL_CURRENT_PROGRAM), 0);
+        glGetFloatv(GL_CURRENT_TEXTURE_COORDS, texCoord);
+        EXPECT_EQ(texCoord[0], 0.25f);
+        EXPECT_EQ(texCoord[1], 0.75f);
+        EXPECT_EQ(GLState::colour(), (std::array<GLfloat, 4>{0.5f, 0.5f, 0.5f, 0.5f}));
         glDisable(GL_SCISSOR_TEST);
+        glDisable(GL_BLEND);
+        glColor4f(1, 1, 1, 1);
 
         const std::vector<unsigned char> window = readWindow();
         // Independent of fit(): the picture is 2:1 and as large as fits.
