@@ -9,6 +9,7 @@
 #include "capture/CProgressBar.h"
 #include "demo/CDemo.h"
 #include "engine/CEngine.h"
+#include "engine/passes/CGLFeatures.h"
 #include "show/CShow.h"
 
 const char *COfflineShow::windowProgram = "zorv";
@@ -16,6 +17,8 @@ const char *COfflineShow::windowProgram = "zorv";
 namespace {
 
 constexpr int kRowBytes = kRenderWidth * 3;  // bytes per RGB row of the render area
+constexpr int kReadRowBytes = kRenderWidth * 4;  // bytes per row of a read-back, BGRA as the frame is kept
+constexpr size_t kReadBytes = static_cast<size_t>(kReadRowBytes) * kRenderHeight;
 // ms of wall time between a video capture's preview pictures: showing every frame costs a blit and a
 // buffer swap per frame, about a tenth of a fast frame on a software renderer.
 constexpr int kPreviewIntervalMs = 250;
@@ -48,7 +51,7 @@ bool COfflineShow::openWindow(const char *program, int width, int height, bool d
 
 COfflineShow::COfflineShow(int fps, const char *scriptPath)
     : fps(fps), previous(0), framesDrawn(0), progress(nullptr), stop(nullptr), gridFrame(0), show(nullptr),
-      bottomUp(static_cast<size_t>(kRowBytes) * kRenderHeight)
+      bottomUp(static_cast<size_t>(kRowBytes) * kRenderHeight), readBuffers{}, oldest(0), pending(0)
 {
     if (!target.create()) {
         std::fprintf(stderr, "zorv: drawing straight into the %dx%d window: %s\n", kWindowWidth, kWindowHeight,
@@ -67,6 +70,17 @@ COfflineShow::COfflineShow(int fps, const char *scriptPath)
         }
     }
     show = new CShow(CShow::Music::FollowsTimeline, scriptPath);
+    if (CGLFeatures::has(2, 1, "GL_ARB_pixel_buffer_object")) {
+        glGenBuffers(kReadBacks, readBuffers);
+        for (const GLuint buffer : readBuffers) {
+            glBindBuffer(GL_PIXEL_PACK_BUFFER, buffer);
+            glBufferData(GL_PIXEL_PACK_BUFFER, kReadBytes, nullptr, GL_STREAM_READ);
+        }
+        glBindBuffer(GL_PIXEL_PACK_BUFFER, 0);
+    } else {
+        for (std::vector<unsigned char> &copy : readCopies)
+            copy.resize(kReadBytes);
+    }
 }
 
 void COfflineShow::renderAt(int ms)
@@ -105,6 +119,52 @@ void COfflineShow::readRenderArea(unsigned char *rgb)
     for (int row = 0; row < kRenderHeight; ++row)  // GL rows run bottom-up, video and PNG rows top-down
         std::memcpy(rgb + static_cast<size_t>(row) * kRowBytes,
                     bottomUp.data() + static_cast<size_t>(kRenderHeight - 1 - row) * kRowBytes, kRowBytes);
+}
+
+void COfflineShow::startReadBack()
+{
+    if (pending >= kReadBacks)
+        return;
+    const int slot = (oldest + pending) % kReadBacks;
+    glReadBuffer(target.readBuffer());
+    if (readBuffers[slot]) {
+        glBindBuffer(GL_PIXEL_PACK_BUFFER, readBuffers[slot]);
+        glReadPixels(0, kRenderOffsetY, kRenderWidth, kRenderHeight, GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
+        glBindBuffer(GL_PIXEL_PACK_BUFFER, 0);
+    } else {
+        glReadPixels(0, kRenderOffsetY, kRenderWidth, kRenderHeight, GL_BGRA, GL_UNSIGNED_BYTE,
+                     readCopies[slot].data());
+    }
+    ++pending;
+}
+
+bool COfflineShow::takeRenderArea(unsigned char *rgb)
+{
+    if (pending == 0)
+        return false;
+    const unsigned char *bgra = readCopies[oldest].data();
+    if (readBuffers[oldest]) {
+        glBindBuffer(GL_PIXEL_PACK_BUFFER, readBuffers[oldest]);
+        bgra = static_cast<const unsigned char *>(glMapBufferRange(GL_PIXEL_PACK_BUFFER, 0, kReadBytes, GL_MAP_READ_BIT));
+    }
+    if (bgra) {
+        for (int row = 0; row < kRenderHeight; ++row) {  // GL rows run bottom-up, video rows top-down
+            const unsigned char *from = bgra + static_cast<size_t>(kRenderHeight - 1 - row) * kReadRowBytes;
+            unsigned char *to = rgb + static_cast<size_t>(row) * kRowBytes;
+            for (int x = 0; x < kRenderWidth; ++x, from += 4, to += 3) {
+                to[0] = from[2];
+                to[1] = from[1];
+                to[2] = from[0];
+            }
+        }
+    }
+    if (readBuffers[oldest]) {
+        glUnmapBuffer(GL_PIXEL_PACK_BUFFER);
+        glBindBuffer(GL_PIXEL_PACK_BUFFER, 0);
+    }
+    oldest = (oldest + 1) % kReadBacks;
+    --pending;
+    return bgra != nullptr;
 }
 
 void COfflineShow::present()

@@ -32,6 +32,13 @@ public:
     bool renderUpTo(int ms);
     // Reads the finished frame's render area as top-down RGB, kRenderWidth x kRenderHeight x 3 bytes.
     void readRenderArea(unsigned char *rgb);
+    // Starts reading the frame's render area back without waiting for its drawing to finish (into a pixel
+    // buffer object where the context has them); at most kReadBacks are pending, takeRenderArea ends one.
+    void startReadBack();
+    // Waits for the oldest read-back started and writes it as readRenderArea would; false when none is pending.
+    bool takeRenderArea(unsigned char *rgb);
+    int pendingReadBacks() const { return pending; }
+    static constexpr int kReadBacks = 2;
     // Shows the finished frame scaled into the window (buffer swap) and lets the window system's events pass.
     void present();
     // A video's preview: present() when kPreviewIntervalMs of wall time have passed since the last one
@@ -62,5 +69,9 @@ private:
     long long gridFrame;                 // next frame of the fps grid due in renderUpTo
     CShow *show;                         // lives until the process ends, as in a live run
     std::vector<unsigned char> bottomUp; // one render area as GL reads it, bottom row first
+    GLuint readBuffers[kReadBacks];      // pixel buffer objects of the read-backs, 0 where there are none
+    std::vector<unsigned char> readCopies[kReadBacks];  // the read-backs themselves where there are none
+    int oldest;                          // index of the oldest pending read-back
+    int pending;                         // read-backs started and not yet taken
     std::chrono::steady_clock::time_point lastPreview;
 };

@@ -28,6 +28,8 @@ constexpr const char *kPreset = "ultrafast";  // x264 speed
 // runs alongside on the same cores and is the slow side.
 constexpr const char *kEncoderThreads = "1";
 constexpr const char *kAudioBitrate = "192k";
+// Frames that may wait for ffmpeg: enough to ride out one slow frame on either side.
+constexpr size_t kQueuedFrames = 3;
 
 // Folder part of path with its trailing slash, or "./" for a bare name.
 std::string folderOf(const std::string &path)
@@ -46,7 +48,11 @@ std::string fileOf(const std::string &path)
 
 CVideoEncoder *CVideoEncoder::openEncoder = nullptr;
 
-CVideoEncoder::CVideoEncoder() : frameBytes(0), outputWidth(0), outputHeight(0), child(-1), input(-1) {}
+CVideoEncoder::CVideoEncoder()
+    : frameBytes(0), outputWidth(0), outputHeight(0), child(-1), input(-1), first(0), queued(0), closing(false),
+      failed(false)
+{
+}
 
 void CVideoEncoder::setOutputSize(int width, int height)
 {
@@ -135,27 +141,83 @@ bool CVideoEncoder::open(const std::string &path, int width, int height, int fps
         return false;
     }
     openEncoder = this;
+    queue.assign(kQueuedFrames, std::vector<unsigned char>(frameBytes));
+    first = queued = 0;
+    closing = failed = false;
+    writer = std::thread(&CVideoEncoder::writeQueued, this);
     return true;
 }
 
 bool CVideoEncoder::writeFrame(const unsigned char *rgb)
 {
-    size_t done = 0;
-    while (input >= 0 && done < frameBytes) {
-        const ssize_t written = ::write(input, rgb + done, frameBytes - done);
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written <= 0) {
-            error = "ffmpeg failed (it stopped taking frames); nothing written to \"" + target + "\"";
-            return false;
-        }
-        done += static_cast<size_t>(written);
+    std::unique_lock<std::mutex> guard(lock);
+    changed.wait(guard, [this] { return queued < queue.size() || failed || !writer.joinable(); });
+    if (failed || !writer.joinable()) {
+        error = "ffmpeg failed (it stopped taking frames); nothing written to \"" + target + "\"";
+        return false;
     }
-    return input >= 0;
+    std::vector<unsigned char> &slot = queue[(first + queued) % queue.size()];
+    guard.unlock();
+    std::memcpy(slot.data(), rgb, frameBytes);  // the slot is the caller's until counted as queued
+    guard.lock();
+    ++queued;
+    changed.notify_all();
+    return true;
+}
+
+void CVideoEncoder::writeQueued()
+{
+    // A gone ffmpeg makes the writes fail here rather than end the process with SIGPIPE.
+    sigset_t pipeSignal;
+    sigemptyset(&pipeSignal);
+    sigaddset(&pipeSignal, SIGPIPE);
+    pthread_sigmask(SIG_BLOCK, &pipeSignal, nullptr);
+    std::unique_lock<std::mutex> guard(lock);
+    while (true) {
+        changed.wait(guard, [this] { return queued > 0 || closing; });
+        if (queued == 0)
+            return;
+        const unsigned char *frame = queue[first].data();
+        guard.unlock();
+        size_t done = 0;
+        bool ok = true;
+        while (ok && done < frameBytes) {
+            const ssize_t written = ::write(input, frame + done, frameBytes - done);
+            if (written < 0 && errno == EINTR)
+                continue;
+            ok = written > 0;
+            if (ok)
+                done += static_cast<size_t>(written);
+        }
+        guard.lock();
+        if (!ok) {
+            failed = true;
+            changed.notify_all();
+            return;
+        }
+        first = (first + 1) % queue.size();
+        --queued;
+        changed.notify_all();
+    }
+}
+
+void CVideoEncoder::stopWriter()
+{
+    if (!writer.joinable())
+        return;
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        closing = true;
+    }
+    changed.notify_all();
+    writer.join();
 }
 
 bool CVideoEncoder::finish()
 {
+    stopWriter();
+    if (failed && error.empty())
+        error = "ffmpeg failed (it stopped taking frames); nothing written to \"" + target + "\"";
     if (input >= 0)
         ::close(input);
     input = -1;
@@ -178,19 +240,27 @@ bool CVideoEncoder::finish()
 
 void CVideoEncoder::abortOpen()
 {
-    if (openEncoder)
-        openEncoder->abort();
+    // The process ends without unwinding: ffmpeg and the temporary file go, the writer thread with it.
+    CVideoEncoder *open = openEncoder;
+    openEncoder = nullptr;
+    if (!open)
+        return;
+    if (open->child > 0)
+        kill(open->child, SIGTERM);
+    if (!open->temporary.empty())
+        std::remove(open->temporary.c_str());
 }
 
 void CVideoEncoder::abort()
 {
     if (openEncoder == this)
         openEncoder = nullptr;
+    if (child > 0)
+        kill(child, SIGTERM);  // a write the writer thread is in fails now
+    stopWriter();
     if (input >= 0)
         ::close(input);
     input = -1;
-    if (child > 0)
-        kill(child, SIGTERM);
     reap();
     if (!temporary.empty())
         std::remove(temporary.c_str());

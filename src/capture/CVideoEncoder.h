@@ -2,9 +2,15 @@
 
 #include <sys/types.h>
 
+#include <condition_variable>
+#include <mutex>
 #include <string>
+#include <thread>
+#include <vector>
 
 // ffmpeg turning raw RGB frames and the soundtrack into H.264; the target name appears only on success.
+// Frames go to ffmpeg from a thread of their own, so the caller draws the next frame while ffmpeg takes
+// this one.
 class CVideoEncoder
 {
 public:
@@ -18,7 +24,8 @@ public:
     void setOutputSize(int width, int height);
     // Starts ffmpeg for frameCount frames of width x height px at fps (audioPath empty: silent); false with getError().
     bool open(const std::string &path, int width, int height, int fps, int frameCount, const std::string &audioPath);
-    // Hands ffmpeg one frame of width x height x 3 bytes; false once ffmpeg has gone.
+    // Queues one frame of width x height x 3 bytes for ffmpeg (copied; waits while the queue is full);
+    // false once ffmpeg has gone.
     bool writeFrame(const unsigned char *rgb);
     // Ends the input, waits for ffmpeg and moves the video under its name; false (nothing left) on failure.
     bool finish();
@@ -32,6 +39,10 @@ public:
 private:
     // Waits for ffmpeg; true when it exited with status 0.
     bool reap();
+    // The writer thread: hands the queued frames to ffmpeg in order until closed or ffmpeg fails.
+    void writeQueued();
+    // Ends the writer thread after the frames already queued (all of them unless ffmpeg has gone).
+    void stopWriter();
 
     static CVideoEncoder *openEncoder;  // the encoder between a successful open and its finish or abort
 
@@ -43,4 +54,13 @@ private:
     int outputHeight;       // px
     pid_t child;            // ffmpeg, or -1
     int input;              // write end of ffmpeg's standard input, or -1
+
+    std::vector<std::vector<unsigned char>> queue;  // frames on their way to ffmpeg, a ring
+    size_t first;           // ring index of the oldest queued frame
+    size_t queued;          // frames in the ring
+    bool closing;           // no more frames will come
+    bool failed;            // ffmpeg stopped taking frames
+    std::mutex lock;        // guards first, queued, closing and failed
+    std::condition_variable changed;
+    std::thread writer;
 };

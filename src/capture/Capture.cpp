@@ -107,14 +107,29 @@ int captureVideo(const CommandLine &options, int lengthMs)
     std::vector<unsigned char> rgb(kFrameBytes);
     CProgressBar progress(frames, stderr);
     show->setProgress(&progress);
-    for (int k = 0; k < frames && !interrupted; ++k) {
+    // Frame k is read back while frame k + 1 draws, and handed to ffmpeg's own thread after that.
+    bool readFailed = false;
+    auto handOver = [&]() {
+        readFailed = !show->takeRenderArea(rgb.data());
+        return !readFailed && encoder.writeFrame(rgb.data());
+    };
+    bool writing = true;
+    for (int k = 0; k < frames && !interrupted && writing; ++k) {
         show->renderAt(COfflineShow::frameTime(k, options.fps));
-        show->readRenderArea(rgb.data());
-        if (!encoder.writeFrame(rgb.data()))
-            break;
+        show->startReadBack();
+        if (show->pendingReadBacks() == COfflineShow::kReadBacks)
+            writing = handOver();
         show->preview(k == frames - 1);
     }
+    while (writing && !interrupted && show->pendingReadBacks() > 0)
+        writing = handOver();
     progress.finish();
+    if (readFailed) {
+        encoder.abort();
+        std::fprintf(stderr, "%s: cannot read a frame back from OpenGL; nothing written to \"%s\"\n", kProgram,
+                     options.captureFile.c_str());
+        return 1;
+    }
     if (interrupted) {
         encoder.abort();
         std::fprintf(stderr, "%s: interrupted; nothing written to \"%s\"\n", kProgram, options.captureFile.c_str());

@@ -177,11 +177,14 @@ double captureSeconds(COfflineShow &show, const std::vector<int> &moments, int f
         show.seekTimeline(moments[m]);
         for (int k = 1; k <= frames && written; ++k) {
             show.renderAt(moments[m] + COfflineShow::frameTime(k, kFps));
-            show.readRenderArea(rgb.data());
-            written = encoder.writeFrame(rgb.data());
+            show.startReadBack();
+            if (show.pendingReadBacks() == COfflineShow::kReadBacks)
+                written = show.takeRenderArea(rgb.data()) && encoder.writeFrame(rgb.data());
             show.preview(m + 1 == moments.size() && k == frames);
         }
     }
+    while (written && show.pendingReadBacks() > 0)
+        written = show.takeRenderArea(rgb.data()) && encoder.writeFrame(rgb.data());
     written = written && encoder.finish();
     const double seconds = msSince(start) / kMsPerSecond;
     std::remove(path.c_str());
