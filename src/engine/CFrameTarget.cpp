@@ -34,7 +34,8 @@ void main()
 }
 )";
 
-GLuint showFramebuffer = 0;  // the frame buffer the show draws into; 0 is the window
+GLuint showTarget = 0;       // the frame buffer the show draws into; 0 is the window
+bool showTopFirst = false;   // that frame buffer stores its rows top first
 int framebuffersKnown = -1;  // -1 not yet asked, else whether the context has frame buffer objects
 
 // True when the current context lists the extension by its whole name.
@@ -88,7 +89,17 @@ bool CFrameTarget::supported()
 void CFrameTarget::bindShowTarget()
 {
     if (framebuffersAvailable())
-        glBindFramebuffer(GL_FRAMEBUFFER, showFramebuffer);
+        glBindFramebuffer(GL_FRAMEBUFFER, showTarget);
+}
+
+GLuint CFrameTarget::showFramebuffer()
+{
+    return showTarget;
+}
+
+bool CFrameTarget::showRowsTopFirst()
+{
+    return showTarget != 0 && showTopFirst;
 }
 
 bool CFrameTarget::offscreenWanted()
@@ -157,7 +168,8 @@ bool CFrameTarget::create()
     // Starts black, as a new window does.
     glClearColor(0, 0, 0, 0);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    showFramebuffer = framebuffer;
+    showTarget = framebuffer;
+    showTopFirst = flipped;
     why = "";
     return true;
 }

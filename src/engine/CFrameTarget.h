@@ -30,6 +30,11 @@ public:
     static bool supported();
     // (Re)binds the show's target for drawing and reading, whichever it is; call after drawing elsewhere.
     static void bindShowTarget();
+    // The off-screen frame buffer the show draws into, 0 while it draws into the window.
+    static GLuint showFramebuffer();
+    // True when that frame buffer keeps its rows top first, as a window does (and copies out of it must
+    // turn them).
+    static bool showRowsTopFirst();
     // False when ZORV_FRAME_TARGET=window asks the show to draw straight into the window.
     static bool offscreenWanted();
     // Asks SDL for the window's buffers before a video mode is set: with depth where the show draws into

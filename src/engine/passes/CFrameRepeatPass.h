@@ -8,7 +8,7 @@
 class CFrameRepeatPass : public CFullAreaPass
 {
 public:
-    explicit CFrameRepeatPass(CEngine &engine) : CFullAreaPass(engine) {}
+    CFrameRepeatPass(CEngine &engine, CFrameCopy &frameCopy) : CFullAreaPass(engine, frameCopy) {}
 
     // Builds the fast version's program (needs the GL context); false where it does not run here.
     bool build();

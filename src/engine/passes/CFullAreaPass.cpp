@@ -40,8 +40,8 @@ void CFullAreaPass::beginFast(GLuint copyTexture)
     glDisable(GL_TEXTURE_GEN_S);
     glDisable(GL_TEXTURE_GEN_T);
     glDisable(GL_DEPTH_TEST);
+    frameCopy.copyRenderArea(copyTexture, CFrameCopy::Alpha::Frame);
     glBindTexture(GL_TEXTURE_2D, copyTexture);
-    glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 0, kRenderOffsetY, kRenderWidth, kRenderHeight);
     engine.beginOverlay(0, 0);
     glDisable(GL_BLEND);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/CShaderProgram.h"
+#include "engine/passes/CFrameCopy.h"
 
 class CEngine;
 
@@ -10,7 +11,7 @@ class CEngine;
 class CFullAreaPass
 {
 public:
-    explicit CFullAreaPass(CEngine &engine) : engine(engine) {}
+    CFullAreaPass(CEngine &engine, CFrameCopy &frameCopy) : engine(engine), frameCopy(frameCopy) {}
     CFullAreaPass(const CFullAreaPass &) = delete;
     CFullAreaPass &operator=(const CFullAreaPass &) = delete;
 
@@ -34,4 +35,5 @@ protected:
     static const char *const kPlainVertex;
 
     CEngine &engine;
+    CFrameCopy &frameCopy;  // the fast versions' copies of the frame
 };

@@ -217,24 +217,26 @@ void CGlowPass::fast(GLuint copyTexture, GLuint glowTexture, const ScreenRect *l
     if (litQuery)
         glBeginQuery(GL_SAMPLES_PASSED, litQuery);
     drawWith(cubeProgram);
-    if (litQuery) {
-        glEndQuery(GL_SAMPLES_PASSED);
-        // A black cube blurs to black: the blurs may be left out, decided in the GL's queue, not here.
-        glBeginConditionalRender(litQuery, GL_QUERY_WAIT);
-    }
-    glBindTexture(GL_TEXTURE_2D, glowTexture);
-    glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 0, 0, kGlowSize, kGlowSize);
-    glUseProgram(blurProgram.id());
-    glUniform2f(blurAxis, 0.0f, 1.0f);
-    scissor(reach.vertical(), 0, bound);
-    drawArea();
-    glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 0, 0, kGlowSize, kGlowSize);
-    glUniform2f(blurAxis, 1.0f, 0.0f);
-    scissor(reach.horizontal(), 0, bound);
-    drawArea();
-    glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 0, 0, kGlowSize, kGlowSize);
     if (litQuery)
-        glEndConditionalRender();
+        glEndQuery(GL_SAMPLES_PASSED);
+    // A black cube blurs to black: the blurs may be left out, decided in the GL's queue, not here. The
+    // square's copies stay outside that decision, as a copy is not a draw: a black square copies black.
+    auto blur = [&](GLfloat x, GLfloat y, const ScreenRect &area) {
+        if (litQuery)
+            glBeginConditionalRender(litQuery, GL_QUERY_WAIT);
+        glUniform2f(blurAxis, x, y);
+        scissor(area, 0, bound);
+        drawArea();
+        if (litQuery)
+            glEndConditionalRender();
+    };
+    glBindTexture(GL_TEXTURE_2D, glowTexture);
+    frameCopy.copy(glowTexture, 0, 0, kGlowSize, kGlowSize, CFrameCopy::Alpha::Frame);
+    glUseProgram(blurProgram.id());
+    blur(0.0f, 1.0f, reach.vertical());
+    frameCopy.copy(glowTexture, 0, 0, kGlowSize, kGlowSize, CFrameCopy::Alpha::Frame);
+    blur(1.0f, 0.0f, reach.horizontal());
+    frameCopy.copy(glowTexture, 0, 0, kGlowSize, kGlowSize, CFrameCopy::Alpha::Frame);
 
     // Clear colour + frame + repeats x glow; the blend adds the cleared colour, saturating as the steps do.
     glScissor(scissorBox[0], scissorBox[1], scissorBox[2], scissorBox[3]);

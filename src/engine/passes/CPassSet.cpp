@@ -3,7 +3,8 @@
 #include "engine/CEngine.h"
 
 CPassSet::CPassSet(CEngine &engine)
-    : glowPass(engine), radialPass(engine), repeatPass(engine), areaPass(engine), trailPass(engine),
+    : glowPass(engine, frameCopy), radialPass(engine, frameCopy), repeatPass(engine, frameCopy), areaPass(engine),
+      trailPass(engine, frameCopy),
       compositePass(engine, trailPass), wanted(CRenderPath::fromEnvironment())
 {
 }
@@ -68,8 +69,10 @@ void CPassSet::addLayer(GLuint texture, const LayerHint &hint)
 void CPassSet::keepLayer(GLuint texture, bool black)
 {
     glBindTexture(GL_TEXTURE_2D, texture);
-    if (!(fast && black))
+    if (!fast)
         CEngine::copyRenderArea();
+    else if (!black)
+        frameCopy.copyRenderArea(texture, CFrameCopy::Alpha::Opaque);
 }
 
 void CPassSet::fade(const GLfloat colour[3], float alpha)

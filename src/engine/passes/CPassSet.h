@@ -3,6 +3,7 @@
 #include "engine/CRenderPath.h"
 #include "engine/passes/CAreaQuadPass.h"
 #include "engine/passes/CCompositePass.h"
+#include "engine/passes/CFrameCopy.h"
 #include "engine/passes/CFrameRepeatPass.h"
 #include "engine/passes/CGlowPass.h"
 #include "engine/passes/CRadialBlurPass.h"
@@ -43,6 +44,7 @@ public:
     void overlays(const OverlayLayer layers[CCompositePass::kLayers]);
 
 private:
+    CFrameCopy frameCopy;  // the fast versions' copies of the frame, shared
     CGlowPass glowPass;
     CRadialBlurPass radialPass;
     CFrameRepeatPass repeatPass;

@@ -8,7 +8,7 @@
 class CRadialBlurPass : public CFullAreaPass
 {
 public:
-    explicit CRadialBlurPass(CEngine &engine) : CFullAreaPass(engine) {}
+    CRadialBlurPass(CEngine &engine, CFrameCopy &frameCopy) : CFullAreaPass(engine, frameCopy) {}
 
     // Builds the fast version's program (needs the GL context); false where it does not run here.
     bool build();

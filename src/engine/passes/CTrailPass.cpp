@@ -3,6 +3,7 @@
 #include <cstddef>
 
 #include "engine/CEngine.h"
+#include "engine/passes/CFrameCopy.h"
 #include "engine/passes/CLevelMaths.h"
 #include "engine/passes/CNearestRead.h"
 #include "engine/passes/CPassState.h"
@@ -27,8 +28,8 @@ bool clearColourIsBlack()
 
 }  // namespace
 
-CTrailPass::CTrailPass(CEngine &engine)
-    : engine(engine), zeros(static_cast<std::size_t>(kRenderWidth) * kRenderHeight * 3, 0)
+CTrailPass::CTrailPass(CEngine &engine, CFrameCopy &frameCopy)
+    : engine(engine), frameCopy(frameCopy), zeros(static_cast<std::size_t>(kRenderWidth) * kRenderHeight * 3, 0)
 {
 }
 
@@ -51,8 +52,8 @@ void CTrailPass::beginFrameFast()
     mixPending = false;
     frameInTrail = false;
     trailBlack = clearColourIsBlack();
-    if (!trailBlack)
-        CEngine::copyRenderArea();  // not black: the trail needs the cleared frame's real pixels
+    if (!trailBlack)  // not black: the trail needs the cleared frame's real pixels
+        frameCopy.copyRenderArea(engine.getTrailTexture(), CFrameCopy::Alpha::Opaque);
 }
 
 void CTrailPass::endSceneReference()
@@ -103,7 +104,7 @@ void CTrailPass::endSceneFast()
     glBlendFunc(GL_SRC_ALPHA, GL_ONE);
     glEnable(GL_TEXTURE_2D);
     glBindTexture(GL_TEXTURE_2D, trail);
-    CEngine::copyRenderArea();
+    frameCopy.copyRenderArea(trail, CFrameCopy::Alpha::Opaque);
     frameInTrail = true;
 }
 
@@ -124,7 +125,7 @@ void CTrailPass::mixOverBlack(bool defer)
         engine.endOverlay();
     }
     CPassState::leave(mixed(engine.getTrailTexture()));
-    CEngine::copyRenderArea();
+    frameCopy.copyRenderArea(engine.getTrailTexture(), CFrameCopy::Alpha::Opaque);
     trailBlack = false;
     mixPending = defer;
     frameInTrail = true;

@@ -5,6 +5,7 @@
 #include <vector>
 
 class CEngine;
+class CFrameCopy;
 
 // The trail: each frame starts cleared, with the trail texture holding that cleared frame; each scene
 // pass ends with frame := 0.9 trail + 0.9 scene (each product rounded to 8 bits, the sum saturated) and
@@ -14,7 +15,7 @@ class CEngine;
 class CTrailPass
 {
 public:
-    explicit CTrailPass(CEngine &engine);
+    CTrailPass(CEngine &engine, CFrameCopy &frameCopy);
     CTrailPass(const CTrailPass &) = delete;
     CTrailPass &operator=(const CTrailPass &) = delete;
 
@@ -45,6 +46,7 @@ private:
     void mixOverBlack(bool defer);
 
     CEngine &engine;
+    CFrameCopy &frameCopy;    // the fast version's copies of the frame
     bool trailBlack = false;  // the trail texture's pixels are stale and stand for black
     bool mixPending = false;  // the trail texture holds the frame before its black-trail mix
     bool frameInTrail = false;  // a scene pass of this frame copied the frame into the trail texture

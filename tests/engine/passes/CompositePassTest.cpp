@@ -5,6 +5,7 @@
 #include "engine/CEngine.h"
 #include "engine/CTextureManager.h"
 #include "engine/passes/CCompositePass.h"
+#include "engine/passes/CFrameCopy.h"
 #include "engine/passes/CTrailPass.h"
 #include "support/GLContext.h"
 
@@ -66,7 +67,8 @@ TEST(CompositePass, FastVersionDrawsTheReferenceFrameEnd)
         std::vector<unsigned char> pictures[2];
         PathMatch::State states[2];
         for (int fast = 0; fast < 2; ++fast) {
-            CTrailPass trail(*engine);
+            CFrameCopy frameCopy;
+            CTrailPass trail(*engine, frameCopy);
             CCompositePass composite(*engine, trail);
             composite.bake(layers, &dots, 1);
             ASSERT_TRUE(composite.valid());
@@ -102,7 +104,8 @@ TEST(CompositePass, ShowLayersGoIntoOnePassAndOtherTexturesFallBack)
         {dots, {1, 1, 0, 0.6f}, -100}, {frame, {1, 1, 0, 0.6f}, 0}, {green, {0.5f, 1, 0.5f, 0.1f}, 0},
         {blue, {0.5f, 0.5f, 1, 0.1f}, 0}, {dirt, {1, 1, 1, 1}, 0}};
     CEngine *engine = CEngine::instance();
-    CTrailPass trail(*engine);
+    CFrameCopy frameCopy;
+    CTrailPass trail(*engine, frameCopy);
     CCompositePass composite(*engine, trail);
     composite.bake(layers, &dots, 1);
     if (!CShaderProgram::supported())

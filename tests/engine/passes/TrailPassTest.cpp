@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/CEngine.h"
+#include "engine/passes/CFrameCopy.h"
 #include "engine/passes/CTrailPass.h"
 #include "support/GLContext.h"
 
@@ -33,7 +34,8 @@ struct SceneStep
 Outcome frame(bool fast, float frameClearRed, const std::vector<SceneStep> &scenes)
 {
     CEngine *engine = CEngine::instance();
-    CTrailPass trail(*engine);
+    CFrameCopy frameCopy;
+    CTrailPass trail(*engine, frameCopy);
     glClearColor(frameClearRed, 0, 0, 0);
     fast ? trail.beginFrameFast() : trail.beginFrameReference();
     for (const SceneStep &step : scenes) {
@@ -117,7 +119,8 @@ TEST_F(TrailPass, SumOfTwoBrightPicturesSaturatesAndEachTermRoundsAsTheBlend)
         EXPECT_EQ(off, 0) << (fast ? "fast" : "reference");
         EXPECT_EQ(out.trail, out.frame);
     }
-    EXPECT_EQ(CTrailPass(*CEngine::instance()).pendingLevel(), kTrailLevel);
+    CFrameCopy frameCopy;
+    EXPECT_EQ(CTrailPass(*CEngine::instance(), frameCopy).pendingLevel(), kTrailLevel);
 }
 
 }  // namespace

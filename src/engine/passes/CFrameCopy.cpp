@@ -1,0 +1,163 @@
+#include "engine/passes/CFrameCopy.h"
+
+#include "engine/CEngine.h"
+#include "engine/passes/CGLFeatures.h"
+
+namespace {
+
+constexpr int kScratchWidth = kRenderWidth;    // px, the widest copy
+constexpr int kScratchHeight = kRenderHeight;  // px, the tallest copy
+
+// Clip-space quad with its texture coordinate.
+const char *const kMirrorVertex = R"(#version 110
+varying vec2 uv;
+void main()
+{
+    gl_Position = gl_Vertex;
+    uv = gl_MultiTexCoord0.xy;
+}
+)";
+
+// Nothing but the texel, read nearest: the form llvmpipe runs on its path for screen-aligned quads.
+const char *const kMirrorFragment = R"(#version 110
+uniform sampler2D rows;
+varying vec2 uv;
+void main()
+{
+    gl_FragColor = texture2D(rows, uv);
+}
+)";
+
+// Defines the bound texture as a BGRA image of width x height (unsized RGBA given as BGRA bytes keeps the
+// texels in that order, the one llvmpipe's fast quad path reads and writes).
+void defineBgra(int width, int height)
+{
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
+}
+
+}  // namespace
+
+bool CFrameCopy::prepare()
+{
+    if (attempted)
+        return ready;
+    attempted = true;
+    if (!CGLFeatures::has(3, 3, "GL_ARB_texture_swizzle") || !mirror.build("row mirror", kMirrorVertex, kMirrorFragment))
+        return false;
+    GLint bound = 0, framebuffer = 0, program = 0;
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &framebuffer);
+    glGetIntegerv(GL_CURRENT_PROGRAM, &program);
+    glGenTextures(1, &scratch);
+    glBindTexture(GL_TEXTURE_2D, scratch);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    defineBgra(kScratchWidth, kScratchHeight);
+    glGenFramebuffers(1, &scratchFramebuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, scratchFramebuffer);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, scratch, 0);
+    glFramebufferParameteri(GL_FRAMEBUFFER, GL_FRAMEBUFFER_FLIP_Y_MESA, GL_TRUE);
+    ready = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    glUseProgram(mirror.id());
+    glUniform1i(mirror.uniform("rows"), 0);
+    glUseProgram(static_cast<GLuint>(program));
+    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(framebuffer));
+    glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(bound));
+    return ready;
+}
+
+GLuint CFrameCopy::framebufferFor(GLuint texture)
+{
+    for (int i = 0; i < kTargets; ++i)
+        if (textures[i] == texture)
+            return framebuffers[i];
+    const int slot = next;
+    next = (next + 1) % kTargets;
+    if (framebuffers[slot] == 0)
+        glGenFramebuffers(1, &framebuffers[slot]);
+    textures[slot] = texture;
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffers[slot]);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture, 0);
+    return framebuffers[slot];
+}
+
+void CFrameCopy::copyRenderArea(GLuint texture, Alpha alpha)
+{
+    copy(texture, 0, kRenderOffsetY, kRenderWidth, kRenderHeight, alpha);
+}
+
+void CFrameCopy::copy(GLuint texture, int x, int y, int width, int height, Alpha alpha)
+{
+    GLint read = 0, bound = 0;
+    glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &read);
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
+    const GLuint show = CFrameTarget::showFramebuffer();
+    const bool turn = show != 0 && static_cast<GLuint>(read) == show && CFrameTarget::showRowsTopFirst() &&
+                      width <= kScratchWidth && height <= kScratchHeight && prepare();
+    glBindTexture(GL_TEXTURE_2D, texture);
+    if (!turn) {
+        // The driver's own copy: into an RGB texture (alpha 1), or into the texture as it is defined.
+        if (alpha == Alpha::Opaque)
+            glCopyTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, x, y, width, height, 0);
+        else
+            glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, x, y, width, height);
+        glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(bound));
+        return;
+    }
+    GLint definedWidth = 0, definedHeight = 0, format = 0;
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &definedWidth);
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_HEIGHT, &definedHeight);
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_INTERNAL_FORMAT, &format);
+    if (definedWidth != width || definedHeight != height || format != GL_RGBA)
+        defineBgra(width, height);
+    // An RGB copy's alpha is 1 wherever it is read; the texels keep the frame's, which nobody sees then.
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_A, alpha == Alpha::Opaque ? GL_ONE : GL_ALPHA);
+
+    GLint program = 0, sampler = 0, draw = 0;
+    glGetIntegerv(GL_CURRENT_PROGRAM, &program);
+    glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &draw);
+    const bool samplers = CGLFeatures::samplers();
+    glPushAttrib(GL_ALL_ATTRIB_BITS);
+    glActiveTexture(GL_TEXTURE0);
+    if (samplers) {
+        glGetIntegerv(GL_SAMPLER_BINDING, &sampler);
+        glBindSampler(0, 0);
+    }
+    glDisable(GL_SCISSOR_TEST);
+    // Rows as the frame keeps them: both frame buffers store top first, so nothing is turned. The
+    // rectangle's rows land in the scratch texture's last height stored rows, its bottom row last.
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, scratchFramebuffer);
+    glBlitFramebuffer(x, y, x + width, y + height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    // Drawn upright: the target's bottom row reads the last stored row, its top row the first of them.
+    glBindFramebuffer(GL_FRAMEBUFFER, framebufferFor(texture));
+    glViewport(0, 0, width, height);
+    glDisable(GL_BLEND);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_STENCIL_TEST);
+    glDisable(GL_ALPHA_TEST);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_COLOR_LOGIC_OP);
+    glDisable(GL_POLYGON_STIPPLE);
+    glDisable(GL_POLYGON_SMOOTH);
+    glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glBindTexture(GL_TEXTURE_2D, scratch);
+    glUseProgram(mirror.id());
+    const float right = static_cast<float>(width) / kScratchWidth;
+    const float top = 1.0f - static_cast<float>(height) / kScratchHeight;
+    glBegin(GL_QUADS);
+    glTexCoord2f(0.0f, 1.0f);  glVertex2f(-1.0f, -1.0f);
+    glTexCoord2f(right, 1.0f); glVertex2f(1.0f, -1.0f);
+    glTexCoord2f(right, top);  glVertex2f(1.0f, 1.0f);
+    glTexCoord2f(0.0f, top);   glVertex2f(-1.0f, 1.0f);
+    glEnd();
+    glUseProgram(static_cast<GLuint>(program));
+    if (samplers)
+        glBindSampler(0, static_cast<GLuint>(sampler));
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(read));
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(draw));
+    glPopAttrib();
+    glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(bound));
+}
