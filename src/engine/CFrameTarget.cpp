@@ -14,26 +14,6 @@ constexpr const char *kTargetVariable = "ZORV_FRAME_TARGET";  // "window" skips 
 constexpr int kFirstVersionWithFramebuffers = 3;              // OpenGL major version
 constexpr int kWindowDepthBits = 16;                          // SDL's own choice for a window that is drawn in
 
-// Clip-space quad, its texture coordinate passed on untouched.
-const char *const kPictureVertex = R"(#version 110
-varying vec2 uv;
-void main()
-{
-    gl_Position = gl_Vertex;
-    uv = gl_MultiTexCoord0.xy;
-}
-)";
-
-// Nothing but the texel: the form llvmpipe runs on its path for screen-aligned quads.
-const char *const kPictureFragment = R"(#version 110
-uniform sampler2D picture;
-varying vec2 uv;
-void main()
-{
-    gl_FragColor = texture2D(picture, uv);
-}
-)";
-
 GLuint showTarget = 0;       // the frame buffer the show draws into; 0 is the window
 bool showTopFirst = false;   // that frame buffer stores its rows top first
 int framebuffersKnown = -1;  // -1 not yet asked, else whether the context has frame buffer objects
@@ -158,7 +138,7 @@ bool CFrameTarget::create()
         why = "the driver refuses a 1024x768 off-screen frame buffer";
         return false;
     }
-    if (picture.build("picture", kPictureVertex, kPictureFragment)) {
+    if (picture.build("picture", CShaderProgram::kTexelVertex, CShaderProgram::kTexelFragment)) {
         GLint program = 0;
         glGetIntegerv(GL_CURRENT_PROGRAM, &program);
         glUseProgram(picture.id());

@@ -8,26 +8,6 @@ namespace {
 constexpr int kScratchWidth = kRenderWidth;    // px, the widest copy
 constexpr int kScratchHeight = kRenderHeight;  // px, the tallest copy
 
-// Clip-space quad with its texture coordinate.
-const char *const kMirrorVertex = R"(#version 110
-varying vec2 uv;
-void main()
-{
-    gl_Position = gl_Vertex;
-    uv = gl_MultiTexCoord0.xy;
-}
-)";
-
-// Nothing but the texel, read nearest: the form llvmpipe runs on its path for screen-aligned quads.
-const char *const kMirrorFragment = R"(#version 110
-uniform sampler2D rows;
-varying vec2 uv;
-void main()
-{
-    gl_FragColor = texture2D(rows, uv);
-}
-)";
-
 // Defines the bound texture as a BGRA image of width x height (unsized RGBA given as BGRA bytes keeps the
 // texels in that order, the one llvmpipe's fast quad path reads and writes).
 void defineBgra(int width, int height)
@@ -42,7 +22,7 @@ bool CFrameCopy::prepare()
     if (attempted)
         return ready;
     attempted = true;
-    if (!CGLFeatures::has(3, 3, "GL_ARB_texture_swizzle") || !mirror.build("row mirror", kMirrorVertex, kMirrorFragment))
+    if (!CGLFeatures::has(3, 3, "GL_ARB_texture_swizzle") || !mirror.build("row mirror", CShaderProgram::kTexelVertex, CShaderProgram::kTexelFragment))
         return false;
     GLint bound = 0, framebuffer = 0, program = 0;
     glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
@@ -61,7 +41,7 @@ bool CFrameCopy::prepare()
     glFramebufferParameteri(GL_FRAMEBUFFER, GL_FRAMEBUFFER_FLIP_Y_MESA, GL_TRUE);
     ready = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
     glUseProgram(mirror.id());
-    glUniform1i(mirror.uniform("rows"), 0);
+    glUniform1i(mirror.uniform("picture"), 0);
     glUseProgram(static_cast<GLuint>(program));
     glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(framebuffer));
     glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(bound));
