@@ -58,13 +58,13 @@ void main()
 // Six taps of the tap weight, each rounded before it is added; the unstretched one counts twice.
 const char *const kBlurFragment = R"(
 uniform sampler2D glow;
-uniform float weight;  // 8-bit level of the tap alpha
+uniform float weight;  // texelFactor of the tap alpha's level
 varying vec2 uv;
 varying vec4 taps12;
 varying vec4 taps34;
 vec3 tap(vec2 c)
 {
-    return mul8(level(texture2D(glow, c).rgb), weight);
+    return texelTimes(texture2D(glow, c).rgb, weight);
 }
 void main()
 {
@@ -126,7 +126,7 @@ bool CGlowPass::build()
     glUniform1i(blurProgram.uniform("glow"), kFirstUnit);
     glUniform4f(blurProgram.uniform("insets"), kGlowTapInset * 1, kGlowTapInset * 2, kGlowTapInset * 3,
                 kGlowTapInset * 4);
-    glUniform1f(blurProgram.uniform("weight"), static_cast<float>(CLevelMaths::blendLevel(kGlowTapAlpha)));
+    glUniform1f(blurProgram.uniform("weight"), CLevelMaths::texelFactor(CLevelMaths::blendLevel(kGlowTapAlpha)));
     glUseProgram(sumProgram.id());
     glUniform1i(sumProgram.uniform("glow"), kFirstUnit);
     glUniform1i(sumProgram.uniform("frame"), kSecondUnit);

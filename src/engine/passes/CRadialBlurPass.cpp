@@ -31,17 +31,17 @@ void main()
 
 const char *const kRadialFragment = R"(
 uniform sampler2D frame;
-uniform float weights[15];  // 8-bit level of each layer's alpha
+uniform float weights[15];  // texelFactor of each layer's alpha level
 varying vec2 uv;
 varying vec4 layers[7];
 vec3 layer(vec2 c, float w)
 {
-    return mul8(level(texture2D(frame, c).rgb), w);
+    return texelTimes(texture2D(frame, c).rgb, w);
 }
 void main()
 {
-    vec3 f = level(texture2D(frame, uv).rgb);
-    vec3 sum = f + mul8(f, weights[0]);
+    vec3 f = texture2D(frame, uv).rgb;
+    vec3 sum = level(f) + texelTimes(f, weights[0]);
     sum += layer(layers[0].xy, weights[1]) + layer(layers[0].zw, weights[2]);
     sum += layer(layers[1].xy, weights[3]) + layer(layers[1].zw, weights[4]);
     sum += layer(layers[2].xy, weights[5]) + layer(layers[2].zw, weights[6]);
@@ -79,7 +79,7 @@ bool CRadialBlurPass::build()
     const Layers layers;
     float weights[kRadialLayers];
     for (int i = 0; i < kRadialLayers; ++i)
-        weights[i] = static_cast<float>(CLevelMaths::blendLevel(layers.alphas[i]));
+        weights[i] = CLevelMaths::texelFactor(CLevelMaths::blendLevel(layers.alphas[i]));
     glUseProgram(program.id());
     glUniform1i(program.uniform("frame"), 0);
     glUniform1fv(program.uniform("insets"), kRadialLayers, layers.insets);
