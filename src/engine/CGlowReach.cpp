@@ -69,3 +69,12 @@ CGlowReach::CGlowReach(const ScreenRect &lit)
     else if (x1 == kGlowSize && sx0 > 0)
         wrappedColumn = rect(0, 1, sy0, sy1);
 }
+
+ScreenRect CGlowReach::lit() const
+{
+    if (wrappedColumn.width <= 0 || wrappedColumn.height <= 0)
+        return sumArea;
+    const int x0 = std::min(sumArea.x, wrappedColumn.x);
+    const int x1 = std::max(sumArea.x + sumArea.width, wrappedColumn.x + wrappedColumn.width);
+    return ScreenRect{x0, sumArea.y, x1 - x0, sumArea.height};
+}

@@ -20,6 +20,8 @@ public:
     // repeats: light at one side of the square shows at the other side of the render area.
     const ScreenRect &sum() const { return sumArea; }
     const ScreenRect &wrapped() const { return wrappedColumn; }
+    // The box around sum() and wrapped(): outside it the glowed frame holds the clear colour alone.
+    ScreenRect lit() const;
 
 private:
     // [low, high) px of an axis size px long after a stretch blur, of light that was in [low, high).

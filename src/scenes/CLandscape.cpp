@@ -7,6 +7,7 @@
 #include "audio/CMusic.h"
 #include "engine/CCamera.h"
 #include "engine/CEngine.h"
+#include "engine/CGlowReach.h"
 #include "engine/CTextRenderer.h"
 #include "engine/CTextureManager.h"
 #include "scenes/CameraSprite.h"
@@ -193,7 +194,10 @@ void CLandscape::draw()
     // Without letters the glowing layer is the black clear colour: nothing to keep or to add.
     GLfloat clear[4] = {0, 0, 0, 0};
     glGetFloatv(GL_COLOR_CLEAR_VALUE, clear);
-    const bool blackLayer = getLettersDrawn() == 0 && clear[0] <= 0.0f && clear[1] <= 0.0f && clear[2] <= 0.0f;
+    const bool blackClear = clear[0] <= 0.0f && clear[1] <= 0.0f && clear[2] <= 0.0f;
+    const bool blackLayer = getLettersDrawn() == 0 && blackClear;
+    // Beyond the glow's reach the layer holds that black clear colour, which adding leaves as it is.
+    const ScreenRect layerLit = CGlowReach(lettersArea).lit();
     engine->keepLayer(textLayerTexture, blackLayer);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
@@ -226,7 +230,7 @@ void CLandscape::draw()
     // The letter layer is added at full strength.
     glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
     glBlendFunc(GL_ONE, GL_ONE);
-    engine->addLayer(textLayerTexture, LayerHint{blackLayer, nullptr});
+    engine->addLayer(textLayerTexture, LayerHint{blackLayer, blackClear ? &layerLit : nullptr});
 
     runFlashes();
 }

@@ -1,5 +1,7 @@
 #include "support/PassPictures.h"
 
+#include "engine/CGlowReach.h"
+
 #include "support/GLState.h"
 
 namespace {
@@ -110,6 +112,20 @@ TEST(GlowPassPaths, GlowToldWhereTheLightIsDrawsTheWholeGlow)
         for (size_t i = 0; i < drawn[0].size(); ++i)
             differing += drawn[0][i] != drawn[1][i];
         EXPECT_EQ(differing, 0u);
+        // Over a black clear colour the whole glow leaves every pixel outside the reach's box black.
+        if (c.clearGrey > 0.0f)
+            continue;
+        const ScreenRect box = CGlowReach(c.lit).lit();
+        size_t litOutside = 0, litInside = 0;
+        for (int y = 0; y < kRenderHeight; ++y)
+            for (int x = 0; x < kRenderWidth; ++x) {
+                const unsigned char *p = &drawn[0][(static_cast<size_t>(y + kRenderOffsetY) * kWindowWidth + x) * 3];
+                const bool lit = (p[0] | p[1] | p[2]) != 0;
+                const bool inside = x >= box.x && x < box.x + box.width && y >= box.y && y < box.y + box.height;
+                (inside ? litInside : litOutside) += lit;
+            }
+        EXPECT_EQ(litOutside, 0u);
+        EXPECT_GT(litInside, static_cast<size_t>(c.lit.width) * c.lit.height / 2);
     }
     glScissor(0, 0, kWindowWidth, kWindowHeight);
 }
