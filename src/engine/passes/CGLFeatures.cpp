@@ -46,3 +46,11 @@ bool CGLFeatures::conditionalRender()
         known = has(3, 0, "GL_NV_conditional_render") ? 1 : 0;
     return known == 1;
 }
+
+bool CGLFeatures::frameBuffers()
+{
+    static int known = kUnknown;
+    if (known == kUnknown)
+        known = has(3, 0, "GL_ARB_framebuffer_object") ? 1 : 0;
+    return known == 1;
+}

@@ -9,6 +9,8 @@ public:
     // Occlusion queries whose result a draw can wait on in the GL's own queue without the program reading
     // it: OpenGL 3.0, or GL_NV_conditional_render (queries themselves are OpenGL 1.5).
     static bool conditionalRender();
+    // Frame buffer objects drawing into textures: OpenGL 3.0, or GL_ARB_framebuffer_object.
+    static bool frameBuffers();
 
     // True when the context's version is at least major.minor or it names extension.
     static bool has(int major, int minor, const char *extension);

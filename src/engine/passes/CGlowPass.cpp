@@ -111,6 +111,75 @@ CGlowPass::~CGlowPass()
 {
     if (litQuery != 0)
         glDeleteQueries(1, &litQuery);
+    if (squareFramebuffers[0] != 0)
+        glDeleteFramebuffers(2, squareFramebuffers);
+    if (squares[0] != 0)
+        glDeleteTextures(2, squares);
+}
+
+bool CGlowPass::buildSquares()
+{
+    if (!CGLFeatures::frameBuffers())
+        return false;
+    GLint bound = 0, framebuffer = 0;
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &framebuffer);
+    glGenTextures(2, squares);
+    glGenFramebuffers(2, squareFramebuffers);
+    bool complete = true;
+    for (int i = 0; i < 2; ++i) {
+        // Filtered and repeating as the glow texture the steps copy into.
+        glBindTexture(GL_TEXTURE_2D, squares[i]);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, kGlowSize, kGlowSize, 0, GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
+        glBindFramebuffer(GL_FRAMEBUFFER, squareFramebuffers[i]);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, squares[i], 0);
+        complete = complete && glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(framebuffer));
+    glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(bound));
+    return complete;
+}
+
+void CGlowPass::blurInSquares(const CGlowReach &reach)
+{
+    GLint framebuffer = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &framebuffer);
+    GLfloat clear[4];
+    glGetFloatv(GL_COLOR_CLEAR_VALUE, clear);
+    glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+    glViewport(0, 0, kGlowSize, kGlowSize);
+    // Black wherever no step draws, as in the steps' square: the cube lights only its reach.
+    for (int i = 1; i >= 0; --i) {
+        glBindFramebuffer(GL_FRAMEBUFFER, squareFramebuffers[i]);
+        glClear(GL_COLOR_BUFFER_BIT);
+    }
+    glClearColor(clear[0], clear[1], clear[2], clear[3]);
+    glEnable(GL_SCISSOR_TEST);
+    scissor(reach.cube(), 0, nullptr);
+    if (litQuery)
+        glBeginQuery(GL_SAMPLES_PASSED, litQuery);
+    drawWith(cubeProgram);
+    if (litQuery)
+        glEndQuery(GL_SAMPLES_PASSED);
+    // A black cube blurs to black: the blurs may be left out, decided in the GL's queue, not here.
+    glUseProgram(blurProgram.id());
+    auto blur = [&](int from, GLfloat x, GLfloat y, const ScreenRect &area) {
+        glBindFramebuffer(GL_FRAMEBUFFER, squareFramebuffers[1 - from]);
+        glBindTexture(GL_TEXTURE_2D, squares[from]);
+        if (litQuery)
+            glBeginConditionalRender(litQuery, GL_QUERY_WAIT);
+        glUniform2f(blurAxis, x, y);
+        scissor(area, 0, nullptr);
+        drawArea();
+        if (litQuery)
+            glEndConditionalRender();
+    };
+    blur(0, 0.0f, 1.0f, reach.vertical());
+    blur(1, 1.0f, 0.0f, reach.horizontal());
+    glBindTexture(GL_TEXTURE_2D, squares[0]);
+    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(framebuffer));
 }
 
 bool CGlowPass::build()
@@ -134,6 +203,7 @@ bool CGlowPass::build()
     glUseProgram(0);
     if (CGLFeatures::conditionalRender())
         glGenQueries(1, &litQuery);
+    squaresReady = buildSquares();
     return true;
 }
 
@@ -202,6 +272,13 @@ void CGlowPass::fast(GLuint copyTexture, GLuint glowTexture, const ScreenRect *l
     glGetIntegerv(GL_SCISSOR_BOX, scissorBox);
     const GLint *bound = scissorWas ? scissorBox : nullptr;
     beginFast(copyTexture);
+    // Squares of its own need neither the window's corner nor a copy after each step; a scissor in force
+    // bounds the steps in the window's corner, so it keeps the corner.
+    if (squaresReady && !scissorWas) {
+        blurInSquares(reach);
+        sum(copyTexture, reach, scissorBox, scissorWas);
+        return;
+    }
 
     // The frame is in copyTexture now: the window may be cleared to black under the scratch square.
     GLfloat clear[4];
@@ -237,7 +314,14 @@ void CGlowPass::fast(GLuint copyTexture, GLuint glowTexture, const ScreenRect *l
     frameCopy.copy(glowTexture, 0, 0, kGlowSize, kGlowSize, CFrameCopy::Alpha::Frame);
     blur(1.0f, 0.0f, reach.horizontal());
     frameCopy.copy(glowTexture, 0, 0, kGlowSize, kGlowSize, CFrameCopy::Alpha::Frame);
+    sum(copyTexture, reach, scissorBox, scissorWas);
+}
 
+void CGlowPass::sum(GLuint copyTexture, const CGlowReach &reach, const GLint scissorBox[4], bool scissorWas)
+{
+    const GLint *bound = scissorWas ? scissorBox : nullptr;
+    GLfloat clear[4];
+    glGetFloatv(GL_COLOR_CLEAR_VALUE, clear);
     // Clear colour + frame + repeats x glow; the blend adds the cleared colour, saturating as the steps do.
     glScissor(scissorBox[0], scissorBox[1], scissorBox[2], scissorBox[3]);
     if (!scissorWas)

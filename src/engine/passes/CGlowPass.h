@@ -30,4 +30,17 @@ private:
     CShaderProgram sumProgram;   // frame + repeats x glow
     GLuint litQuery = 0;         // whether the cube lit any pixel, where draws can wait on it
     GLint blurAxis = -1;
+    // Where frame buffer objects run: two 512x512 squares the programs draw into and read from in turn,
+    // instead of the window's corner and a copy after every step.
+    GLuint squares[2] = {0, 0};
+    GLuint squareFramebuffers[2] = {0, 0};
+    bool squaresReady = false;
+
+    // Makes the squares and their frame buffers; false where frame buffer objects do not run.
+    bool buildSquares();
+    // The cube and both blurs into the squares; the glow ends in squares[0]. Draws only in reach.
+    void blurInSquares(const class CGlowReach &reach);
+    // Render area := clear colour + frame (copyTexture) + repeats x the glow bound on unit 0, within reach;
+    // the scissor state given comes back. Ends the pass and leaves its state.
+    void sum(GLuint copyTexture, const class CGlowReach &reach, const GLint scissorBox[4], bool scissorWas);
 };
