@@ -10,6 +10,20 @@
 
 namespace {
 
+// The caller's drawing up to a verb, then the verb itself, each booked to its step while the clock runs.
+class VerbSteps
+{
+public:
+    VerbSteps(CStepClock &clock, const char *verb) : clock(clock), verb(verb) { clock.mark(CEngine::kOwnDrawingStep); }
+    ~VerbSteps() { clock.mark(verb); }
+    VerbSteps(const VerbSteps &) = delete;
+    VerbSteps &operator=(const VerbSteps &) = delete;
+
+private:
+    CStepClock &clock;
+    const char *verb;
+};
+
 constexpr double kFieldOfView = 25.0;      // degrees, the show's default lens
 constexpr double kNearPlane = 0.1;         // world units
 constexpr double kFarPlane = 900.0;        // world units
@@ -283,51 +297,61 @@ void CEngine::createRenderTargets()
 
 void CEngine::radialBlur()
 {
+    const VerbSteps steps(stepClock, "radial blur");
     passes->radialBlur(copyTexture);
 }
 
 void CEngine::glow(const ScreenRect *lit)
 {
+    const VerbSteps steps(stepClock, "glow");
     passes->glow(copyTexture, glowTexture, lit);
 }
 
 void CEngine::addFrameRepeated(int count, float alpha)
 {
+    const VerbSteps steps(stepClock, "frame repeat");
     passes->addFrameRepeated(copyTexture, count, alpha);
 }
 
 void CEngine::beginFrame()
 {
+    const VerbSteps steps(stepClock, "frame start (clear, trail)");
     passes->beginFrame();
 }
 
 void CEngine::finishFrame()
 {
+    const VerbSteps steps(stepClock, "frame finish");
     passes->finishFrame();
 }
 
 void CEngine::beginScenePass()
 {
+    const VerbSteps steps(stepClock, "scene pass start");
     passes->beginScene();
 }
 
 void CEngine::endScenePass()
 {
+    const VerbSteps steps(stepClock, "scene pass end (trail mix)");
     passes->endScene();
 }
 
 void CEngine::addLayer(GLuint texture, const LayerHint &hint)
 {
+    const VerbSteps steps(stepClock, "add layer");
     passes->addLayer(texture, hint);
 }
 
 void CEngine::keepLayer(GLuint texture, bool black)
 {
+    const VerbSteps steps(stepClock, "keep layer");
     passes->keepLayer(texture, black);
 }
 
 void CEngine::fade(const GLfloat colour[3], float alpha)
 {
+    const VerbSteps steps(stepClock, "fade");
     passes->fade(colour, alpha);
 }
 
@@ -343,6 +367,7 @@ void CEngine::prepareOverlaysAgain(const OverlayLayer layers[5], const GLuint *d
 
 void CEngine::overlays(const OverlayLayer layers[5])
 {
+    const VerbSteps steps(stepClock, "overlays");
     passes->overlays(layers);
 }
 

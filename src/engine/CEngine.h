@@ -5,6 +5,7 @@
 
 #include "engine/CFrameTarget.h"
 #include "engine/CRenderPath.h"
+#include "engine/CStepClock.h"
 #include "engine/CVector3.h"
 #include "engine/OverlayLayer.h"
 #include "engine/passes/CAreaQuadPass.h"
@@ -112,10 +113,12 @@ public:
     template <class Reference, class Fast>
     void drawShape(Reference &&reference, Fast &&fast)
     {
+        stepClock.mark(kOwnDrawingStep);
         if (fastShapes)
             fast();
         else
             reference();
+        stepClock.mark("shapes (terrain, board, figures)");
     }
 
     // The smallest render-area rectangle holding every texel of texture that is not black (start-up use).
@@ -125,6 +128,9 @@ public:
 
     CTextureManager *textureManager;  // owned; the texture cache
     CMusic *music;                    // owned; the soundtrack and its spectrum
+    // Off unless a profile asks: books the scenes' own drawing and each verb to its own step.
+    CStepClock stepClock;
+    static constexpr const char *kOwnDrawingStep = "scenes' own drawing";
 
 private:
     CEngine();

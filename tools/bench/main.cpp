@@ -10,6 +10,8 @@
 //     --present WxH: the window is WxH (run under an X screen of that size) and every frame is shown
 //     scaled into it, as a viewer's screen shows it; the table then gives frames with presenting and
 //     frames per second, and start-up and capture, which do not depend on the window, are left out.
+//     --steps: instead of the tables, where the fast path's frame goes at each moment, step by step, the
+//     GL finishing its queue between steps; with --present the presenting is one of the steps.
 #include <SDL/SDL.h>
 #include <time.h>
 #include <unistd.h>
@@ -21,6 +23,7 @@
 #include <cstring>
 #include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "capture/COfflineShow.h"
@@ -47,6 +50,8 @@ constexpr int kDefaultStarts = 5;        // start-ups timed, each in a process o
 constexpr double kMsPerSecond = 1000.0;
 constexpr double kSecondsPerMinute = 60.0;
 constexpr RenderMode kPaths[] = {RenderMode::Reference, RenderMode::Fast};
+constexpr const char *kPresentingStep = "presenting (scale, bars, swap)";
+constexpr const char *kBetweenFramesStep = "between frames (timeline, bench)";
 
 using Clock = std::chrono::steady_clock;
 
@@ -95,10 +100,13 @@ struct Samples
 // time of a frame ends here. Adds the frame to times where given.
 void finishFrame(COfflineShow &show, Clock::time_point start, Samples *times)
 {
+    CStepClock &steps = CEngine::instance()->stepClock;
+    steps.mark(CEngine::kOwnDrawingStep);
     glFinish();
     const Clock::time_point drawn = Clock::now();
     show.present();
     glFinish();
+    steps.mark(kPresentingStep);
     if (times) {
         times->frame.push_back(msSince(start));
         times->presenting.push_back(msSince(drawn));
@@ -119,6 +127,7 @@ void drawShowBlock(COfflineShow &show, int from, int frames, Samples *times)
 {
     show.seekTimeline(from);
     for (int k = 1; k <= frames; ++k) {
+        CEngine::instance()->stepClock.mark(kBetweenFramesStep);
         const Clock::time_point start = Clock::now();
         show.renderAt(from + COfflineShow::frameTime(k, kFps));
         finishFrame(show, start, times);
@@ -130,6 +139,7 @@ void drawEmptyBlock(COfflineShow &show, int from, int frames, Samples *times)
 {
     static CDemo *const empty = new CDemo();  // kept, like every timeline: its textures live in the shared cache
     for (int k = 1; k <= frames; ++k) {
+        CEngine::instance()->stepClock.mark(kBetweenFramesStep);
         const Clock::time_point start = Clock::now();
         CShow::step(empty, from + COfflineShow::frameTime(k, kFps),
                     COfflineShow::frameTime(k, kFps) - COfflineShow::frameTime(k - 1, kFps));
@@ -157,6 +167,66 @@ PathTimes timeBothPaths(COfflineShow &show, BlockDrawer draw, int ms, int frames
         }
     }
     return times;
+}
+
+// One moment's steps on the fast path: ms per frame, in the order the clock first booked them.
+struct StepProfile
+{
+    std::string label;
+    std::vector<std::pair<std::string, double>> steps;
+};
+
+// frames fast frames from ms on with the step clock running, after one untimed block.
+StepProfile profileSteps(COfflineShow &show, BlockDrawer draw, const std::string &label, int ms, int frames, int block)
+{
+    CEngine *engine = CEngine::instance();
+    engine->setRenderPath(RenderMode::Fast);
+    draw(show, ms, block, nullptr);
+    engine->stepClock.setOn(true);
+    draw(show, ms, frames, nullptr);
+    StepProfile profile{label, {}};
+    for (int i = 0; i < engine->stepClock.steps(); ++i)
+        if (std::strcmp(engine->stepClock.name(i), kBetweenFramesStep) != 0)
+            profile.steps.emplace_back(engine->stepClock.name(i), engine->stepClock.milliseconds(i) / frames);
+    engine->stepClock.setOn(false);
+    return profile;
+}
+
+// Steps down, moments across; a step a moment does not take is left empty.
+void printSteps(FILE *table, const std::vector<StepProfile> &profiles)
+{
+    std::vector<std::string> names;
+    for (const StepProfile &p : profiles)
+        for (const auto &step : p.steps)
+            if (std::find(names.begin(), names.end(), step.first) == names.end())
+                names.push_back(step.first);
+    std::fprintf(table, "| Step (fast path, ms per frame) |");
+    for (const StepProfile &p : profiles)
+        std::fprintf(table, " %s |", p.label.c_str());
+    std::fprintf(table, "\n|---|");
+    for (size_t i = 0; i < profiles.size(); ++i)
+        std::fprintf(table, "---:|");
+    std::fprintf(table, "\n");
+    for (const std::string &name : names) {
+        std::fprintf(table, "| %s |", name.c_str());
+        for (const StepProfile &p : profiles) {
+            const auto found = std::find_if(p.steps.begin(), p.steps.end(), [&](const auto &s) { return s.first == name; });
+            if (found == p.steps.end())
+                std::fprintf(table, " |");
+            else
+                std::fprintf(table, " %.2f |", found->second);
+        }
+        std::fprintf(table, "\n");
+    }
+    std::fprintf(table, "| **frame** |");
+    for (const StepProfile &p : profiles) {
+        double sum = 0.0;
+        for (const auto &step : p.steps)
+            sum += step.second;
+        std::fprintf(table, " **%.1f** |", sum);
+    }
+    std::fprintf(table, "\n");
+    std::fflush(table);
 }
 
 // Seconds one capture run takes: frames frames at each moment through render, read back and ffmpeg.
@@ -292,7 +362,7 @@ bool parseSize(const char *text, int *width, int *height)
 
 int usage()
 {
-    std::fprintf(stderr, "usage: bench [--frames N] [--block B] [--capture-frames C] [--starts S] [--present WxH]\n");
+    std::fprintf(stderr, "usage: bench [--frames N] [--block B] [--capture-frames C] [--starts S] [--present WxH] [--steps]\n");
     return 2;
 }
 
@@ -306,6 +376,7 @@ int main(int argc, char *argv[])
     int starts = kDefaultStarts;
     bool startupOnly = false;
     bool presenting = false;
+    bool profiling = false;
     int windowWidth = kWindowWidth, windowHeight = kWindowHeight;
     for (int i = 1; i < argc; ++i) {
         int *value = nullptr;
@@ -313,6 +384,10 @@ int main(int argc, char *argv[])
             if (i + 1 >= argc || !parseSize(argv[++i], &windowWidth, &windowHeight))
                 return usage();
             presenting = true;
+            continue;
+        }
+        if (std::strcmp(argv[i], "--steps") == 0) {
+            profiling = true;
             continue;
         }
         if (std::strcmp(argv[i], "--frames") == 0)
@@ -361,7 +436,7 @@ int main(int argc, char *argv[])
     // leaves, and refuses GL to whoever connects meanwhile.
     std::vector<double> windows, builds, frames0, totals;
     const std::string self = selfPath();
-    for (int i = 0; i < starts && !presenting; ++i) {
+    for (int i = 0; i < starts && !presenting && !profiling; ++i) {
         Startup startup;
         if (!timeOneStartup(self, &startup))
             continue;
@@ -374,6 +449,26 @@ int main(int argc, char *argv[])
     COfflineShow *show = new COfflineShow(kFps, ShowPaths::kScript);
     show->renderAt(0);
     finishFrame(*show, Clock::now(), nullptr);
+    const int span = static_cast<int>(frames * kMsPerSecond / kFps);  // ms of show time measured per node
+
+    if (profiling) {
+        std::fprintf(table, "Where the fast path's frame goes, %d frames at each moment, 60 frames per second of show "
+                            "time, the GL finishing its queue between steps%s.\n\n", frames,
+                     presenting ? "; every frame is shown scaled into the window" : "");
+        std::vector<StepProfile> profiles;
+        profiles.push_back(profileSteps(*show, drawEmptyBlock, "empty", show->getTime(), frames, block));
+        for (CTrack *track : show->getDemo()->getTracks())
+            for (CEffectNode *node : track->getNodes()) {
+                const int ms = std::max(node->getStart(), (node->getStart() + node->getStop() - span) / 2);
+                char label[128];
+                std::snprintf(label, sizeof label, "%s %.0f s", node->getScene()->getName().c_str(), ms / kMsPerSecond);
+                profiles.push_back(profileSteps(*show, drawShowBlock, label, ms, frames, block));
+            }
+        printSteps(table, profiles);
+        std::fclose(table);
+        SDL_Quit();
+        return 0;
+    }
 
     std::fprintf(table, "Both render paths in one run, taking turns in blocks of %d frames; %d frames per path at "
                         "each moment, %d frames per second of show time.", block, frames, kFps);
@@ -384,7 +479,6 @@ int main(int argc, char *argv[])
     printHead(table, presenting);
     printRow(table, "empty timeline (clear, trail copy, overlays, swap)",
              timeBothPaths(*show, drawEmptyBlock, show->getTime(), frames, block), presenting);
-    const int span = static_cast<int>(frames * kMsPerSecond / kFps);  // ms of show time measured per node
     std::vector<int> moments;
     for (CTrack *track : show->getDemo()->getTracks())
         for (CEffectNode *node : track->getNodes()) {
