@@ -11,6 +11,10 @@ namespace {
 
 constexpr int kSize = HeightMapFile::kSize;
 constexpr int kVertexFloats = 8;        // x, y, z, grey r, g, b, s, t
+// Triangles handed to the driver between flushes. llvmpipe bins a whole batch before its threads start
+// on it; in batches of this size they start early and the binned batch stays small (the whole terrain
+// at once took 23 ms against 16.5, its main thread 12.3 ms against 6.4).
+constexpr int kTrianglesPerFlush = 4096;
 
 int vertexIndex(int i, int j)
 {
@@ -134,10 +138,16 @@ void CTerrainMesh::draw()
     glVertexPointer(3, GL_FLOAT, stride, reinterpret_cast<const void *>(0));
     glColorPointer(3, GL_FLOAT, stride, reinterpret_cast<const void *>(3 * sizeof(float)));
     glTexCoordPointer(2, GL_FLOAT, stride, reinterpret_cast<const void *>(6 * sizeof(float)));
+    int unflushed = 0;  // triangles
     for (int k = 0; k < visibleCount; ++k) {
         const Chunk &chunk = chunks[order[k]];
         glDrawElements(GL_TRIANGLES, chunk.count, GL_UNSIGNED_INT,
                        reinterpret_cast<const void *>(static_cast<size_t>(chunk.first) * sizeof(unsigned int)));
+        unflushed += chunk.count / 3;
+        if (unflushed >= kTrianglesPerFlush) {
+            glFlush();
+            unflushed = 0;
+        }
     }
     glDisableClientState(GL_VERTEX_ARRAY);
     glDisableClientState(GL_COLOR_ARRAY);
