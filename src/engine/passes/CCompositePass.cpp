@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/CEngine.h"
+#include "engine/passes/CGLFeatures.h"
 #include "engine/passes/CLevelMaths.h"
 #include "engine/passes/CNearestRead.h"
 #include "engine/passes/CPassState.h"
@@ -46,7 +47,6 @@ const char *const kFragmentHead =
     "uniform float fadeAlpha;\n"
     "const vec2 area = vec2(1024.0, 512.0);\n"
     "vec3 bakedOver(vec3 d, vec4 terms) { return min(terms.rgb * maxLevel + mul8(d, maxLevel - level(terms.a)), maxLevel); }\n"
-    "vec4 halfEven(vec4 x) { vec4 r = floor(x + 0.5); return r - vec4(equal(r - x, vec4(0.5))) * mod(r, 2.0); }\n"
     "vec3 tinted(vec3 d, vec4 texel, vec4 c) { vec4 s = halfEven(clamp(texel * c, 0.0, 1.0) * maxLevel); return over(d, s.rgb, s.a); }\n"
     "void main() {\n"
     "    vec2 p = gl_FragCoord.xy - origin;\n"
@@ -57,6 +57,10 @@ const char *const kFragmentHead =
     "    float covered = step(0.0, dx) * step(dx, area.x - 0.5);\n"
     "    d = bakedOver(d, texture2D(dots, vec2(dx / area.x, uv.y)) * covered);\n"
     "    d = bakedOver(d, texture2D(frameLayer, uv));\n";
+// Nearest whole, ties to even: GLSL 1.30's one instruction, or the same spelled out in 1.10.
+const char *const kHalfEvenBuiltIn = "vec4 halfEven(vec4 x) { return roundEven(x); }\n";
+const char *const kHalfEvenSpelled =
+    "vec4 halfEven(vec4 x) { vec4 r = floor(x + 0.5); return r - vec4(equal(r - x, vec4(0.5))) * mod(r, 2.0); }\n";
 const char *const kTintFetch = "    vec4 t = texture2D(tints, uv);\n";
 const char *const kGreenLayer = "    d = tinted(d, t.rrrg, tint[0]);\n";
 const char *const kBlueLayer = "    d = tinted(d, t.bbba, tint[1]);\n";
@@ -193,7 +197,9 @@ void CCompositePass::bake(const OverlayLayer layers[kLayers], const GLuint *dots
         return;
     static const char *const names[kVariants] = {"overlays", "overlays+green", "overlays+blue", "overlays+green+blue"};
     for (int variant = 0; variant < kVariants; ++variant) {
-        std::string source = std::string("#version 110\n") + CLevelMaths::glsl() + kFragmentHead;
+        const bool builtIn = CGLFeatures::glsl130();
+        std::string source = std::string(builtIn ? "#version 130\n" : "#version 110\n") + CLevelMaths::glsl() +
+                             (builtIn ? kHalfEvenBuiltIn : kHalfEvenSpelled) + kFragmentHead;
         if (variant != 0)
             source += kTintFetch;
         if (variant & 1)

@@ -54,3 +54,14 @@ bool CGLFeatures::frameBuffers()
         known = has(3, 0, "GL_ARB_framebuffer_object") ? 1 : 0;
     return known == 1;
 }
+
+bool CGLFeatures::glsl130()
+{
+    static int known = kUnknown;
+    if (known == kUnknown) {
+        const char *version = reinterpret_cast<const char *>(glGetString(GL_SHADING_LANGUAGE_VERSION));
+        int major = 0, minor = 0;
+        known = version && std::sscanf(version, "%d.%d", &major, &minor) == 2 && (major > 1 || minor >= 30) ? 1 : 0;
+    }
+    return known == 1;
+}

@@ -11,6 +11,8 @@ public:
     static bool conditionalRender();
     // Frame buffer objects drawing into textures: OpenGL 3.0, or GL_ARB_framebuffer_object.
     static bool frameBuffers();
+    // GLSL 1.30 (OpenGL 3.0): roundEven among others.
+    static bool glsl130();
 
     // True when the context's version is at least major.minor or it names extension.
     static bool has(int major, int minor, const char *extension);
