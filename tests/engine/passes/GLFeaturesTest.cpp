@@ -21,6 +21,7 @@ TEST(GLFeatures, ReportWhatTheContextOffers)
     EXPECT_EQ(CGLFeatures::samplers(), !old);
     EXPECT_EQ(CGLFeatures::conditionalRender(), !old);
     EXPECT_EQ(CGLFeatures::frameBuffers(), !old);
+    EXPECT_EQ(CGLFeatures::glsl130(), !old);
     EXPECT_EQ(CGLFeatures::has(2, 0, "GL_NO_SUCH_EXTENSION"), true);
     EXPECT_EQ(CGLFeatures::has(99, 0, "GL_NO_SUCH_EXTENSION"), false);
 }
