@@ -142,6 +142,28 @@ bool CGlowPass::buildSquares()
     return complete;
 }
 
+void CGlowPass::drawCube(const ScreenRect &area, const GLint *bound)
+{
+    scissor(area, 0, bound);
+    if (litQuery)
+        glBeginQuery(GL_SAMPLES_PASSED, litQuery);
+    drawWith(cubeProgram);
+    if (litQuery)
+        glEndQuery(GL_SAMPLES_PASSED);
+}
+
+void CGlowPass::drawBlur(GLfloat x, GLfloat y, const ScreenRect &area, const GLint *bound)
+{
+    // A black cube blurs to black: the blur may be left out, decided in the GL's queue, not here.
+    if (litQuery)
+        glBeginConditionalRender(litQuery, GL_QUERY_WAIT);
+    glUniform2f(blurAxis, x, y);
+    scissor(area, 0, bound);
+    drawArea();
+    if (litQuery)
+        glEndConditionalRender();
+}
+
 void CGlowPass::blurInSquares(const CGlowReach &reach)
 {
     GLint framebuffer = 0;
@@ -157,24 +179,12 @@ void CGlowPass::blurInSquares(const CGlowReach &reach)
     }
     glClearColor(clear[0], clear[1], clear[2], clear[3]);
     glEnable(GL_SCISSOR_TEST);
-    scissor(reach.cube(), 0, nullptr);
-    if (litQuery)
-        glBeginQuery(GL_SAMPLES_PASSED, litQuery);
-    drawWith(cubeProgram);
-    if (litQuery)
-        glEndQuery(GL_SAMPLES_PASSED);
-    // A black cube blurs to black: the blurs may be left out, decided in the GL's queue, not here.
+    drawCube(reach.cube(), nullptr);
     glUseProgram(blurProgram.id());
     auto blur = [&](int from, GLfloat x, GLfloat y, const ScreenRect &area) {
         glBindFramebuffer(GL_FRAMEBUFFER, squareFramebuffers[1 - from]);
         glBindTexture(GL_TEXTURE_2D, squares[from]);
-        if (litQuery)
-            glBeginConditionalRender(litQuery, GL_QUERY_WAIT);
-        glUniform2f(blurAxis, x, y);
-        scissor(area, 0, nullptr);
-        drawArea();
-        if (litQuery)
-            glEndConditionalRender();
+        drawBlur(x, y, area, nullptr);
     };
     blur(0, 0.0f, 1.0f, reach.vertical());
     blur(1, 1.0f, 0.0f, reach.horizontal());
@@ -290,29 +300,15 @@ void CGlowPass::fast(GLuint copyTexture, GLuint glowTexture, const ScreenRect *l
     // The scratch square at the window's lower-left corner, as in the blended steps.
     glViewport(0, 0, kGlowSize, kGlowSize);
     glEnable(GL_SCISSOR_TEST);
-    scissor(reach.cube(), 0, bound);
-    if (litQuery)
-        glBeginQuery(GL_SAMPLES_PASSED, litQuery);
-    drawWith(cubeProgram);
-    if (litQuery)
-        glEndQuery(GL_SAMPLES_PASSED);
-    // A black cube blurs to black: the blurs may be left out, decided in the GL's queue, not here. The
-    // square's copies stay outside that decision, as a copy is not a draw: a black square copies black.
-    auto blur = [&](GLfloat x, GLfloat y, const ScreenRect &area) {
-        if (litQuery)
-            glBeginConditionalRender(litQuery, GL_QUERY_WAIT);
-        glUniform2f(blurAxis, x, y);
-        scissor(area, 0, bound);
-        drawArea();
-        if (litQuery)
-            glEndConditionalRender();
-    };
+    drawCube(reach.cube(), bound);
+    // The square's copies stay outside the blurs' condition, as a copy is not a draw: a black square copies
+    // black.
     glBindTexture(GL_TEXTURE_2D, glowTexture);
     frameCopy.copy(glowTexture, 0, 0, kGlowSize, kGlowSize, CFrameCopy::Alpha::Frame);
     glUseProgram(blurProgram.id());
-    blur(0.0f, 1.0f, reach.vertical());
+    drawBlur(0.0f, 1.0f, reach.vertical(), bound);
     frameCopy.copy(glowTexture, 0, 0, kGlowSize, kGlowSize, CFrameCopy::Alpha::Frame);
-    blur(1.0f, 0.0f, reach.horizontal());
+    drawBlur(1.0f, 0.0f, reach.horizontal(), bound);
     frameCopy.copy(glowTexture, 0, 0, kGlowSize, kGlowSize, CFrameCopy::Alpha::Frame);
     sum(copyTexture, reach, scissorBox, scissorWas);
 }

@@ -36,6 +36,11 @@ private:
     GLuint squareFramebuffers[2] = {0, 0};
     bool squaresReady = false;
 
+    // The cube program within area of the scratch square (bounded by a scissor box where given), counted by
+    // the lit query.
+    void drawCube(const ScreenRect &area, const GLint *bound);
+    // The bound blur program along axis (x, y) within area, where the lit query found light.
+    void drawBlur(GLfloat x, GLfloat y, const ScreenRect &area, const GLint *bound);
     // Makes the squares and their frame buffers; false where frame buffer objects do not run.
     bool buildSquares();
     // The cube and both blurs into the squares; the glow ends in squares[0]. Draws only in reach.
