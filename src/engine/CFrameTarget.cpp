@@ -7,6 +7,7 @@
 
 #include "engine/CEngine.h"
 #include "engine/passes/CGLFeatures.h"
+#include "engine/TextureSampling.h"
 
 namespace {
 
@@ -109,10 +110,7 @@ bool CFrameTarget::create()
     glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
     glGenTextures(1, &colour);
     glBindTexture(GL_TEXTURE_2D, colour);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    TextureSampling::setBound(GL_LINEAR, GL_CLAMP_TO_EDGE);
     // Unsized RGBA given as BGRA bytes: the driver keeps the texels in BGRA order.
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, kWindowWidth, kWindowHeight, 0, GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
     glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(bound));

@@ -27,6 +27,10 @@ void fillRenderArea(float r, float g, float b);
 // The engine with its copy and glow work textures made; the size line that prints is swallowed.
 CEngine *engineWithRenderTargets();
 
+// A new 2D texture, bound, of width x height texels given as tightly packed bytes of format (rows bottom
+// first), read through filter (GL_LINEAR or GL_NEAREST) and left at the default wrap.
+GLuint makeTexture(GLenum format, int width, int height, const unsigned char *texels, GLint filter);
+
 // Path of a file under the source tree.
 std::string sourcePath(const std::string &relative);
 

@@ -11,6 +11,7 @@
 #include "engine/passes/CNearestRead.h"
 #include "engine/passes/CPassState.h"
 #include "engine/passes/CTrailPass.h"
+#include "engine/TextureSampling.h"
 
 namespace {
 
@@ -115,10 +116,7 @@ GLuint uploadNearest(const std::vector<unsigned char> &rgba)
     GLuint texture = 0;
     glGenTextures(1, &texture);
     glBindTexture(GL_TEXTURE_2D, texture);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    TextureSampling::setBound(GL_NEAREST, GL_CLAMP_TO_EDGE);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, kRenderWidth, kRenderHeight, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
     return texture;

@@ -2,6 +2,7 @@
 
 #include "engine/CEngine.h"
 #include "engine/passes/CGLFeatures.h"
+#include "engine/TextureSampling.h"
 
 namespace {
 
@@ -30,10 +31,7 @@ bool CFrameCopy::prepare()
     glGetIntegerv(GL_CURRENT_PROGRAM, &program);
     glGenTextures(1, &scratch);
     glBindTexture(GL_TEXTURE_2D, scratch);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    TextureSampling::setBound(GL_NEAREST, GL_CLAMP_TO_EDGE);
     defineBgra(kScratchWidth, kScratchHeight);
     glGenFramebuffers(1, &scratchFramebuffer);
     glBindFramebuffer(GL_FRAMEBUFFER, scratchFramebuffer);

@@ -7,7 +7,13 @@
 
 namespace {
 
-constexpr int kUnknown = -1;
+// True when version text ("4.5 Mesa ...", "4.50") names at least major.minor.
+bool atLeast(const GLubyte *version, int major, int minor)
+{
+    int haveMajor = 0, haveMinor = 0;
+    return version && std::sscanf(reinterpret_cast<const char *>(version), "%d.%d", &haveMajor, &haveMinor) == 2 &&
+           (haveMajor > major || (haveMajor == major && haveMinor >= minor));
+}
 
 bool named(const char *extension)
 {
@@ -23,45 +29,29 @@ bool named(const char *extension)
 
 bool CGLFeatures::has(int major, int minor, const char *extension)
 {
-    const char *version = reinterpret_cast<const char *>(glGetString(GL_VERSION));
-    int haveMajor = 0, haveMinor = 0;
-    if (version && std::sscanf(version, "%d.%d", &haveMajor, &haveMinor) == 2 &&
-        (haveMajor > major || (haveMajor == major && haveMinor >= minor)))
-        return true;
-    return named(extension);
+    return atLeast(glGetString(GL_VERSION), major, minor) || named(extension);
 }
 
 bool CGLFeatures::samplers()
 {
-    static int known = kUnknown;
-    if (known == kUnknown)
-        known = has(3, 3, "GL_ARB_sampler_objects") ? 1 : 0;
-    return known == 1;
+    static const bool offered = has(3, 3, "GL_ARB_sampler_objects");
+    return offered;
 }
 
 bool CGLFeatures::conditionalRender()
 {
-    static int known = kUnknown;
-    if (known == kUnknown)
-        known = has(3, 0, "GL_NV_conditional_render") ? 1 : 0;
-    return known == 1;
+    static const bool offered = has(3, 0, "GL_NV_conditional_render");
+    return offered;
 }
 
 bool CGLFeatures::frameBuffers()
 {
-    static int known = kUnknown;
-    if (known == kUnknown)
-        known = has(3, 0, "GL_ARB_framebuffer_object") ? 1 : 0;
-    return known == 1;
+    static const bool offered = has(3, 0, "GL_ARB_framebuffer_object");
+    return offered;
 }
 
 bool CGLFeatures::glsl130()
 {
-    static int known = kUnknown;
-    if (known == kUnknown) {
-        const char *version = reinterpret_cast<const char *>(glGetString(GL_SHADING_LANGUAGE_VERSION));
-        int major = 0, minor = 0;
-        known = version && std::sscanf(version, "%d.%d", &major, &minor) == 2 && (major > 1 || minor >= 30) ? 1 : 0;
-    }
-    return known == 1;
+    static const bool offered = atLeast(glGetString(GL_SHADING_LANGUAGE_VERSION), 1, 30);
+    return offered;
 }

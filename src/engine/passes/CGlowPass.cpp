@@ -9,6 +9,7 @@
 #include "engine/passes/CNearestRead.h"
 #include "engine/passes/CPassState.h"
 #include "engine/passes/PassConstants.h"
+#include "engine/TextureSampling.h"
 
 namespace {
 
@@ -130,8 +131,7 @@ bool CGlowPass::buildSquares()
     for (int i = 0; i < 2; ++i) {
         // Filtered and repeating as the glow texture the steps copy into.
         glBindTexture(GL_TEXTURE_2D, squares[i]);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        TextureSampling::setBound(GL_LINEAR, GL_REPEAT);
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, kGlowSize, kGlowSize, 0, GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
         glBindFramebuffer(GL_FRAMEBUFFER, squareFramebuffers[i]);
         glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, squares[i], 0);

@@ -14,14 +14,7 @@ namespace {
 // A texture of rgb, width x height texels, row 0 at the bottom.
 GLuint makeTexture(const std::vector<unsigned char> &rgb, int width = kRenderWidth, int height = kRenderHeight)
 {
-    GLuint texture = 0;
-    glGenTextures(1, &texture);
-    glBindTexture(GL_TEXTURE_2D, texture);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, width, height, 0, GL_RGB, GL_UNSIGNED_BYTE, rgb.data());
-    return texture;
+    return GLContext::makeTexture(GL_RGB, width, height, rgb.data(), GL_LINEAR);
 }
 
 class AreaQuadPass : public ::testing::Test

@@ -20,14 +20,7 @@ GLuint makeLayer(GLenum format, int channels, Texel texel)
         for (int x = 0; x < kRenderWidth; ++x)
             for (int c = 0; c < channels; ++c)
                 data[(static_cast<size_t>(y) * kRenderWidth + x) * channels + c] = static_cast<unsigned char>(texel(x, y, c));
-    GLuint texture = 0;
-    glGenTextures(1, &texture);
-    glBindTexture(GL_TEXTURE_2D, texture);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, format, kRenderWidth, kRenderHeight, 0, format, GL_UNSIGNED_BYTE, data.data());
-    return texture;
+    return GLContext::makeTexture(format, kRenderWidth, kRenderHeight, data.data(), GL_LINEAR);
 }
 
 // The end of a frame on both versions draws the same picture and leaves the same state: a scene pass over

@@ -75,13 +75,7 @@ TEST(LevelMaths, ProgramsMultiplyEveryPairOfLevelsAsTheBlendUnit)
     std::vector<unsigned char> ramp(kLevels * 3);
     for (int x = 0; x < kLevels; ++x)
         ramp[x * 3] = ramp[x * 3 + 1] = ramp[x * 3 + 2] = static_cast<unsigned char>(x);
-    GLuint texture = 0;
-    glGenTextures(1, &texture);
-    glBindTexture(GL_TEXTURE_2D, texture);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB8, kLevels, 1, 0, GL_RGB, GL_UNSIGNED_BYTE, ramp.data());
+    const GLuint texture = GLContext::makeTexture(GL_RGB, kLevels, 1, ramp.data(), GL_NEAREST);
 
     glPushAttrib(GL_ALL_ATTRIB_BITS);
     glDisable(GL_DEPTH_TEST);
