@@ -6,7 +6,6 @@
 #include <cstring>
 
 #include "engine/CEngine.h"
-#include "engine/passes/CGLFeatures.h"
 #include "engine/TextureSampling.h"
 
 namespace {
@@ -136,13 +135,7 @@ bool CFrameTarget::create()
         why = "the driver refuses a 1024x768 off-screen frame buffer";
         return false;
     }
-    if (picture.build("picture", CShaderProgram::kTexelVertex, CShaderProgram::kTexelFragment)) {
-        GLint program = 0;
-        glGetIntegerv(GL_CURRENT_PROGRAM, &program);
-        glUseProgram(picture.id());
-        glUniform1i(picture.uniform("picture"), 0);
-        glUseProgram(static_cast<GLuint>(program));
-    }
+    picture.build("picture");
     // Starts black, as a new window does.
     glClearColor(0, 0, 0, 0);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -178,30 +171,6 @@ bool CFrameTarget::drawPicture(const ScreenRect &to) const
 {
     if (!picture.valid())
         return false;
-    GLint program = 0, sampler = 0;
-    glGetIntegerv(GL_CURRENT_PROGRAM, &program);
-    glPushAttrib(GL_ALL_ATTRIB_BITS);
-    glActiveTexture(GL_TEXTURE0);
-    const bool samplers = CGLFeatures::samplers();
-    if (samplers) {
-        glGetIntegerv(GL_SAMPLER_BINDING, &sampler);
-        glBindSampler(0, 0);
-    }
-    glBindTexture(GL_TEXTURE_2D, colour);
-    glViewport(to.x, to.y, to.width, to.height);
-    // Every fixed step between the fragment and the window off: none of them would change a pixel here.
-    glDisable(GL_SCISSOR_TEST);
-    glDisable(GL_BLEND);
-    glDisable(GL_DEPTH_TEST);
-    glDisable(GL_STENCIL_TEST);
-    glDisable(GL_ALPHA_TEST);
-    glDisable(GL_CULL_FACE);
-    glDisable(GL_COLOR_LOGIC_OP);
-    glDisable(GL_DITHER);
-    glDisable(GL_POLYGON_STIPPLE);
-    glDisable(GL_POLYGON_SMOOTH);
-    glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
-    glUseProgram(picture.id());
     // The render area's rows in the texture: upright, or top first where the target stores them so.
     const float height = static_cast<float>(kWindowHeight);
     float bottom = kRenderOffsetY / height, top = (kRenderOffsetY + kRenderHeight) / height;
@@ -209,16 +178,7 @@ bool CFrameTarget::drawPicture(const ScreenRect &to) const
         bottom = 1.0f - bottom;
         top = 1.0f - top;
     }
-    glBegin(GL_QUADS);
-    glTexCoord2f(0.0f, bottom); glVertex2f(-1.0f, -1.0f);
-    glTexCoord2f(1.0f, bottom); glVertex2f(1.0f, -1.0f);
-    glTexCoord2f(1.0f, top);    glVertex2f(1.0f, 1.0f);
-    glTexCoord2f(0.0f, top);    glVertex2f(-1.0f, 1.0f);
-    glEnd();
-    glUseProgram(static_cast<GLuint>(program));
-    if (samplers)
-        glBindSampler(0, static_cast<GLuint>(sampler));
-    glPopAttrib();
+    picture.draw(colour, to.x, to.y, to.width, to.height, 0.0f, bottom, 1.0f, top);
     return true;
 }
 

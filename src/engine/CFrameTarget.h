@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/CShaderProgram.h"
+#include "engine/CTexelQuad.h"
 
 #include <functional>
 
@@ -70,6 +70,6 @@ private:
     GLuint colour = 0;       // texture, BGRA 8 bits per channel (the order llvmpipe samples fastest)
     GLuint depth = 0;        // renderbuffer, 24-bit depth
     bool flipped = false;    // rows stored top first, as in a window
-    CShaderProgram picture;  // the colour texture's texel at each window pixel, nothing more
+    CTexelQuad picture;      // the colour texture's texels scaled into the window, nothing more
     const char *why = "";
 };

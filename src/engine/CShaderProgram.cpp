@@ -24,24 +24,6 @@ GLuint compileStage(const char *name, GLenum stage, const char *source)
 
 }  // namespace
 
-const char *const CShaderProgram::kTexelVertex = R"(#version 110
-varying vec2 uv;
-void main()
-{
-    gl_Position = gl_Vertex;
-    uv = gl_MultiTexCoord0.xy;
-}
-)";
-
-const char *const CShaderProgram::kTexelFragment = R"(#version 110
-uniform sampler2D picture;
-varying vec2 uv;
-void main()
-{
-    gl_FragColor = texture2D(picture, uv);
-}
-)";
-
 bool CShaderProgram::supported()
 {
     const char *version = reinterpret_cast<const char *>(glGetString(GL_VERSION));

@@ -14,11 +14,6 @@ public:
     CShaderProgram(const CShaderProgram &) = delete;
     CShaderProgram &operator=(const CShaderProgram &) = delete;
 
-    // A clip-space quad that shows nothing but the texel of the texture on unit 0 (sampler "picture"): the
-    // form llvmpipe draws on its path for screen-aligned quads.
-    static const char *const kTexelVertex;
-    static const char *const kTexelFragment;
-
     // True where the current context runs GLSL programs (OpenGL 2.0 or later).
     static bool supported();
 

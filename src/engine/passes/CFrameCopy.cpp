@@ -23,12 +23,11 @@ bool CFrameCopy::prepare()
     if (attempted)
         return ready;
     attempted = true;
-    if (!CGLFeatures::has(3, 3, "GL_ARB_texture_swizzle") || !mirror.build("row mirror", CShaderProgram::kTexelVertex, CShaderProgram::kTexelFragment))
+    if (!CGLFeatures::has(3, 3, "GL_ARB_texture_swizzle") || !mirror.build("row mirror"))
         return false;
-    GLint bound = 0, framebuffer = 0, program = 0;
+    GLint bound = 0, framebuffer = 0;
     glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
     glGetIntegerv(GL_FRAMEBUFFER_BINDING, &framebuffer);
-    glGetIntegerv(GL_CURRENT_PROGRAM, &program);
     glGenTextures(1, &scratch);
     glBindTexture(GL_TEXTURE_2D, scratch);
     TextureSampling::setBound(GL_NEAREST, GL_CLAMP_TO_EDGE);
@@ -38,9 +37,6 @@ bool CFrameCopy::prepare()
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, scratch, 0);
     glFramebufferParameteri(GL_FRAMEBUFFER, GL_FRAMEBUFFER_FLIP_Y_MESA, GL_TRUE);
     ready = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
-    glUseProgram(mirror.id());
-    glUniform1i(mirror.uniform("picture"), 0);
-    glUseProgram(static_cast<GLuint>(program));
     glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(framebuffer));
     glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(bound));
     return ready;
@@ -93,49 +89,22 @@ void CFrameCopy::copy(GLuint texture, int x, int y, int width, int height, Alpha
     // An RGB copy's alpha is 1 wherever it is read; the texels keep the frame's, which nobody sees then.
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_A, alpha == Alpha::Opaque ? GL_ONE : GL_ALPHA);
 
-    GLint program = 0, sampler = 0, draw = 0;
-    glGetIntegerv(GL_CURRENT_PROGRAM, &program);
+    GLint draw = 0;
     glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &draw);
-    const bool samplers = CGLFeatures::samplers();
-    glPushAttrib(GL_ALL_ATTRIB_BITS);
-    glActiveTexture(GL_TEXTURE0);
-    if (samplers) {
-        glGetIntegerv(GL_SAMPLER_BINDING, &sampler);
-        glBindSampler(0, 0);
-    }
+    const GLboolean scissor = glIsEnabled(GL_SCISSOR_TEST);
     glDisable(GL_SCISSOR_TEST);
     // Rows as the frame keeps them: both frame buffers store top first, so nothing is turned. The
     // rectangle's rows land in the scratch texture's last height stored rows, its bottom row last.
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, scratchFramebuffer);
     glBlitFramebuffer(x, y, x + width, y + height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    if (scissor)
+        glEnable(GL_SCISSOR_TEST);
     // Drawn upright: the target's bottom row reads the last stored row, its top row the first of them.
     glBindFramebuffer(GL_FRAMEBUFFER, framebufferFor(texture));
-    glViewport(0, 0, width, height);
-    glDisable(GL_BLEND);
-    glDisable(GL_DEPTH_TEST);
-    glDisable(GL_STENCIL_TEST);
-    glDisable(GL_ALPHA_TEST);
-    glDisable(GL_CULL_FACE);
-    glDisable(GL_COLOR_LOGIC_OP);
-    glDisable(GL_POLYGON_STIPPLE);
-    glDisable(GL_POLYGON_SMOOTH);
-    glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
-    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-    glBindTexture(GL_TEXTURE_2D, scratch);
-    glUseProgram(mirror.id());
     const float right = static_cast<float>(width) / kScratchWidth;
     const float top = 1.0f - static_cast<float>(height) / kScratchHeight;
-    glBegin(GL_QUADS);
-    glTexCoord2f(0.0f, 1.0f);  glVertex2f(-1.0f, -1.0f);
-    glTexCoord2f(right, 1.0f); glVertex2f(1.0f, -1.0f);
-    glTexCoord2f(right, top);  glVertex2f(1.0f, 1.0f);
-    glTexCoord2f(0.0f, top);   glVertex2f(-1.0f, 1.0f);
-    glEnd();
-    glUseProgram(static_cast<GLuint>(program));
-    if (samplers)
-        glBindSampler(0, static_cast<GLuint>(sampler));
+    mirror.draw(scratch, 0, 0, width, height, 0.0f, 1.0f, right, top);
     glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(read));
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(draw));
-    glPopAttrib();
     glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(bound));
 }

@@ -38,7 +38,7 @@ private:
     bool ready = false;
     GLuint scratch = 0;             // 1024 x 512 BGRA, rows top first
     GLuint scratchFramebuffer = 0;
-    CShaderProgram mirror;          // the scratch texel at each pixel
+    CTexelQuad mirror;              // the scratch texels, rows turned
     GLuint textures[kTargets] = {};
     GLuint framebuffers[kTargets] = {};
     int next = 0;                   // slot the next new texture takes
