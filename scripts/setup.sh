@@ -6,7 +6,8 @@ cd "$(dirname "$0")/.."
 PACKAGES=(
   build-essential cmake pkg-config
   libsdl1.2-dev libx11-dev libgl-dev libglu1-mesa-dev libpng-dev zlib1g-dev libfreetype-dev libftgl-dev
-  libtinyxml-dev libmpg123-dev libfftw3-dev libmp3lame-dev libgtest-dev
+  libtinyxml-dev libmpg123-dev libfftw3-dev libmp3lame-dev libgtest-dev libpulse-dev libasound2-dev
+  pulseaudio pulseaudio-utils libasound2-plugins
   xvfb xauth xdotool imagemagick fonts-dseg fonts-dejavu-core xfonts-base sox libsox-fmt-mp3 ffmpeg
   clang libclang-rt-14-dev
   help2man dpkg-dev lintian desktop-file-utils

@@ -1,5 +1,6 @@
 #include <SDL/SDL.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -9,6 +10,7 @@
 #include "demo/CDemo.h"
 #include "demo/CLiveTools.h"
 #include "demo/CMainLoop.h"
+#include "demo/CShowClock.h"
 #include "audio/CMusic.h"
 #include "demo/CShowWindow.h"
 #include "demo/CommandLine.h"
@@ -21,6 +23,12 @@
 namespace {
 
 constexpr int kMaxWindowSide = 16384;  // px, largest side "--window" accepts
+
+// ms of a steady clock, finer than SDL's ticks, for the sound clock's lead.
+double steadyMs()
+{
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
 
 }  // namespace
 
@@ -85,10 +93,14 @@ int main(int argc, char *argv[])
     engine->music->play(options.startAt >= 0 ? demo->getTime() : options.startTime);
     Uint32 startTicks = SDL_GetTicks();
     Uint32 previousTicks = startTicks;
+    // The timeline follows the heard soundtrack while there is one; the engine clock keeps wall time.
+    static CShowClock clock;
+    tools->watchClock(&clock);
 
     while (!quit) {
-        const int delta = static_cast<int>(SDL_GetTicks() - previousTicks);
+        const int wallDelta = static_cast<int>(SDL_GetTicks() - previousTicks);
         previousTicks = SDL_GetTicks();
+        const int delta = clock.advance(steadyMs(), wallDelta, engine->music->getClock());
         show->step(static_cast<int>(SDL_GetTicks() - startTicks) + clockStart, tools->beforeFrame(delta));
         if (CMainLoop::isOver(engine->getTime())) {
             if (options.loop) {  // from the beginning again, with a fresh engine clock and the beats of a first run
@@ -113,6 +125,7 @@ int main(int argc, char *argv[])
             }
         }
         window.present(drawOver);
+        clock.frameShown(steadyMs(), engine->music->getClock());
         tools->frameShown();
     }
 

@@ -1,55 +1,58 @@
 #pragma once
 
-#include <SDL/SDL.h>
-
 #include <cstdint>
+#include <memory>
+
+#include "audio/CTrackFeed.h"
 
 class CDecodedTrack;
+class CSoundBackend;
 
-// The sound device playing one decoded track from a frame position; SDL's dummy driver stands in
-// when no device opens. State shared with the callback is touched only under SDL's audio lock.
+// The soundtrack's way out: one backend chosen when it opens (the desktop's sound server, else ALSA, else the
+// silent clock, which says so in one line on stderr; ZORV_SOUND=pulse, alsa or silent names the one to try), fed
+// from a track, and the positions it reports as heard.
 class CAudioOutput
 {
 public:
-    // Opens 44100 Hz stereo output (or the silent clock, announced by one line on stderr); the device runs
-    // from here on and plays silence until start.
+    // Where the track stands for the picture: see getClock.
+    struct Clock
+    {
+        bool heard;          // a device is sounding the track now: playing, and not past its end
+        unsigned generation; // changes with every start, seek and stop
+        double startMs;      // track ms the newest start or seek went to
+        double positionMs;   // track ms heard now on the newest start's own timeline; below startMs while the
+                             // device still sounds what was queued before it
+    };
+
+    // Opens the device; it plays silence until start.
     CAudioOutput();
-    // Closes the device.
     ~CAudioOutput();
     CAudioOutput(const CAudioOutput &) = delete;
     CAudioOutput &operator=(const CAudioOutput &) = delete;
 
     // Plays track from now on (nullptr or an empty track: silence); the position is kept.
     void setTrack(const CDecodedTrack *track);
-    // Plays from frame; frames past the track's end are silence.
+    // Plays from frame (below 0 counts as 0) once what is queued has sounded; frames past the track's end are silence.
     void start(int64_t frame);
-    // Silence; the position stays where the listener was.
+    // Silence once what is queued has sounded; the position holds where it ends.
     void stop();
     // Moves the position to frame, playing or not.
     void seek(int64_t frame);
-    // The frame being heard now (frames at the output rate).
+    // The track frame being heard now, by the device's own report.
     int64_t getHeardFrame();
-    // count frames ending at the heard frame, mixed to mono with full scale 1; zeros while stopped.
+    // count frames ending at the heard frame as they sound, mixed to mono with full scale 1.
     void copyHeard(float *mono, int count);
+    Clock getClock();
+
     // True when there is no sound device and the clock runs on wall time.
-    bool isSilent() const { return silent; }
+    bool isSilent() const;
+    // "pulse", "ALSA" or "silent".
+    const char *getPathName() const;
+    // ms between a frame being written and heard, as the device last reported it.
+    double getLatencyMs() const;
 
 private:
-    static void callback(void *self, Uint8 *stream, int length);
-    // Writes frames of the track from writeFrame on (callback thread, lock held).
-    void mix(int16_t *out, int frames);
-    // Where the listener is (lock held).
-    int64_t heardFrameLocked() const;
-
-    bool open;              // a device (real or dummy) is open
-    bool silent;            // dummy driver: the position follows wall time, not the callback
-    int latencyFrames;      // frames queued behind the callback before they sound
-    int chunkFrames;        // frames per callback
     const CDecodedTrack *track;
-    bool playing;
-    int64_t writeFrame;     // next frame the callback writes; the position itself while stopped
-    int64_t chunkFrame;     // first frame of the last chunk handed to the device
-    Uint32 chunkTicks;      // ms, SDL ticks when that chunk was handed over
-    int64_t anchorFrame;    // position given by the last start or seek, at anchorTicks
-    Uint32 anchorTicks;     // ms
+    CTrackFeed feed;  // before the backend, so the device's thread stops before the feed goes
+    std::unique_ptr<CSoundBackend> backend;
 };

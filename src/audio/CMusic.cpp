@@ -29,43 +29,78 @@ int64_t msToFrame(int ms)
 CMusic::CMusic()
     : levels(), beatIndex(0), beatInterval(kBeatInterval), nextBeat(kBeatInterval), beatNow(false),
       timelineHeard(false), timelineFrame(0),
-      track(new CDecodedTrack()), output(new CAudioOutput()), heard(), spectrum()
+      track(new CDecodedTrack()), heard(), spectrum()
 {
 }
 
 CMusic::~CMusic() = default;
 
+CAudioOutput &CMusic::device()
+{
+    if (!output) {
+        output.reset(new CAudioOutput());
+        output->setTrack(track.get());
+    }
+    return *output;
+}
+
 void CMusic::open(const char *path)
 {
+    // The device first: a sink the server had suspended wakes while the track decodes and the scenes are built.
+    if (!timelineHeard)
+        device();
     std::unique_ptr<CDecodedTrack> loaded(new CDecodedTrack());
     if (!loaded->open(path))
         std::fprintf(stderr, "zorv: cannot play %s; the show runs without music\n", path);
-    output->setTrack(loaded.get());
+    if (output)
+        output->setTrack(loaded.get());
     track.swap(loaded);
 }
 
 void CMusic::play(int ms)
 {
+    if (timelineHeard)
+        return;
     track->waitFor(msToFrame(ms) + kDecodeLead);
-    output->start(msToFrame(ms));
+    device().start(msToFrame(ms));
 }
 
 void CMusic::setTime(int ms)
 {
+    if (timelineHeard)
+        return;
     track->waitFor(msToFrame(ms) + kDecodeLead);
-    output->seek(msToFrame(ms));
+    device().seek(msToFrame(ms));
 }
 
 void CMusic::stop()
 {
-    output->stop();
+    if (!timelineHeard)
+        device().stop();
 }
 
 int CMusic::getPosition()
 {
     if (timelineHeard)
         return static_cast<int>(timelineFrame * 1000 / kOutputRate);
-    return static_cast<int>(output->getHeardFrame() * 1000 / kOutputRate);
+    return static_cast<int>(device().getHeardFrame() * 1000 / kOutputRate);
+}
+
+CAudioOutput::Clock CMusic::getClock()
+{
+    if (timelineHeard)
+        return CAudioOutput::Clock{false, 0, 0.0, 0.0};
+    return device().getClock();
+}
+
+const char *CMusic::getSoundPath() const
+{
+    return output ? output->getPathName() : "none";
+}
+
+double CMusic::getLatencyMs() const
+{
+    return output ? output->getLatencyMs() : 0.0;
 }
 
 void CMusic::followTimeline()
@@ -110,7 +145,7 @@ const float *CMusic::getSpectrum()
         track->waitFor(timelineFrame);  // an offline render hears every frame, however far ahead of the decoder
         track->mixMono(timelineFrame, CSpectrum::kWindow, heard);
     } else {
-        output->copyHeard(heard, CSpectrum::kWindow);  // frames not decoded yet are heard as silence
+        device().copyHeard(heard, CSpectrum::kWindow);  // frames not decoded yet are heard as silence
     }
     analyser.analyse(heard, spectrum);
     return spectrum;

@@ -3,9 +3,9 @@
 #include <cstdint>
 #include <memory>
 
+#include "audio/CAudioOutput.h"
 #include "audio/CSpectrum.h"
 
-class CAudioOutput;
 class CDecodedTrack;
 
 constexpr int kBandCount = 39;          // spectrum bands handed to the scenes
@@ -16,14 +16,14 @@ constexpr int kBeatsPerBar = 4;
 class CMusic
 {
 public:
-    // Opens the sound device (or the silent clock where there is none).
+    // Touches no device: the first open, play, setTime or stop opens it (unless the music follows the timeline).
     CMusic();
     ~CMusic();
     CMusic(const CMusic &) = delete;
     CMusic &operator=(const CMusic &) = delete;
 
-    // Opens the stream at path and decodes it in the background from its start; a file that cannot be opened
-    // leaves the show silent (one line on stderr).
+    // Opens the sound device, which starts sounding silence, and the stream at path, decoded in the background from
+    // its start; a file that cannot be opened leaves the show silent (one line on stderr).
     void open(const char *path);
     // Starts the stream at ms (below 0 counts as 0), first waiting for the decoder to pass ms if it has not.
     void play(int ms);
@@ -33,7 +33,14 @@ public:
     void stop();
     // ms of the track being heard now.
     int getPosition();
-    // From now on the spectrum is read at the timeline time given to update, not at the device's position.
+    // Where the track stands for the picture, by the device's report; never heard while the music follows the
+    // timeline.
+    CAudioOutput::Clock getClock();
+    // The sound path ("pulse", "ALSA", "silent"; "none" before the device opens) and its latency in ms.
+    const char *getSoundPath() const;
+    double getLatencyMs() const;
+    // From now on the spectrum is read at the timeline time given to update, not at the device's position, and no
+    // sound device is opened (offline renders); call before open.
     void followTimeline();
 
     // Beat clock step, once per frame with the timeline time in ms.
@@ -54,6 +61,9 @@ public:
     static constexpr int kSpectrumBins = CSpectrum::kBins;
 
 private:
+    // The sound device, opened on first need.
+    CAudioOutput &device();
+
     float levels[kBandCount];  // of the last getBand, 0 to 1
     int beatIndex;             // 0 to 3, position within the bar
     int beatInterval;          // ms

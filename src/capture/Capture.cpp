@@ -247,7 +247,6 @@ int runCapture(const CommandLine &options)
         std::fprintf(stderr, "%s: --at wants times of 0 ms or more\n", kProgram);
     } else {
         catchSignals();
-        setenv("SDL_AUDIODRIVER", "dummy", 1);  // a capture plays nothing, so it takes no sound device
         if (!options.captureFile.empty())
             status = captureVideo(options, lengthMs);
         else if (ensureFolder(options.captureFramesDir))

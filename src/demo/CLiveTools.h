@@ -32,6 +32,8 @@ public:
     bool handleEvent(const SDL_Event &event);
     // Between scaling the picture into the window and the swap: the readout, when shown.
     void drawOver(int width, int height) const { readout.draw(width, height); }
+    // The main loop's sound clock, whose lead the readout shows.
+    void watchClock(const CShowClock *clock) { readout.setClock(clock); }
     // After the swap: counts the frame for the readout.
     void frameShown() { readout.countFrame(); }
 

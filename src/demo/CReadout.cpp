@@ -10,7 +10,9 @@
 #include <string>
 
 #include "demo/CDemo.h"
+#include "audio/CMusic.h"
 #include "demo/CEffectNode.h"
+#include "demo/CShowClock.h"
 #include "demo/CTimelineNavigator.h"
 #include "demo/CTrack.h"
 #include "engine/CDataFolder.h"
@@ -85,7 +87,7 @@ int CReadout::compose(char lines[kMaxLines][kLineChars]) const
 
     const std::vector<CTrack *> &tracks = demo->getTracks();
     const int trackLines = static_cast<int>(tracks.size());
-    const int room = kMaxLines - 3;  // the time, the loop and the rate take the rest
+    const int room = kMaxLines - 4;  // the time, the loop, the rate and the sound take the rest
     for (int i = 0; i < trackLines && i < room; ++i) {
         if (i == room - 1 && trackLines > room) {
             std::snprintf(lines[count++], kLineChars, "(%d more tracks)", trackLines - i);
@@ -114,6 +116,14 @@ int CReadout::compose(char lines[kMaxLines][kLineChars]) const
 
     std::snprintf(lines[count++], kLineChars, "%3d fps  %5.1f ms  %s", framesPerSecond(), frameMs(),
                   CEngine::instance()->getRenderPathName());
+
+    const CMusic *music = CEngine::instance()->music;
+    if (showClock && showClock->isFollowing())
+        std::snprintf(lines[count++], kLineChars, "sound    %s %5.1f ms  picture %+5.1f ms", music->getSoundPath(),
+                      music->getLatencyMs(), showClock->getMeasuredLeadMs());
+    else
+        std::snprintf(lines[count++], kLineChars, "sound    %s %5.1f ms  picture on wall time", music->getSoundPath(),
+                      music->getLatencyMs());
     return count;
 }
 

@@ -3,10 +3,11 @@
 #include "engine/CBitmapFont.h"
 
 class CDemo;
+class CShowClock;
 class CTimelineNavigator;
 
 // The makers' readout (F1): timeline time, each track's active node, the loop range, frame rate and time,
-// and the render path, as text on a dark backing in the window's top-left corner. It is drawn into the
+// the render path, and the sound path with its latency and the picture's lead over the sound, as text on a dark backing in the window's top-left corner. It is drawn into the
 // window after the picture was scaled there, so it never reaches the frame buffer the passes read.
 class CReadout
 {
@@ -23,6 +24,8 @@ public:
     CReadout &operator=(const CReadout &) = delete;
 
     void toggle() { shown = !shown; }
+    // The clock whose measured lead is shown (nullptr: none).
+    void setClock(const CShowClock *clock) { showClock = clock; }
     bool isShown() const { return shown; }
 
     // Counts a frame that was just shown, at ms of a steady clock (the other overload reads it).
@@ -51,6 +54,7 @@ public:
 private:
     const CDemo *demo;
     const CTimelineNavigator *navigator;
+    const CShowClock *showClock = nullptr;
     CBitmapFont fonts[kFonts];
     bool shown;
     double frameTimes[kFrameHistory];  // ms of a steady clock, ring

@@ -24,10 +24,10 @@ CShow::CShow(Music music, const char *scriptPath) : engine(startEngine()), demo(
     engine->initGL(kRenderWidth, kRenderHeight, kRenderOffsetY);
     CStartupWarmup::start(engine);
     demo = new CDemo();
-    if (music != Music::Silent)
-        engine->music->open(CDataFolder::resolve(ShowPaths::kMusic).c_str());
     if (music == Music::FollowsTimeline)
         engine->music->followTimeline();
+    if (music != Music::Silent)
+        engine->music->open(CDataFolder::resolve(ShowPaths::kMusic).c_str());
     registerShowScenes(demo);
     if (scriptPath && *scriptPath)
         demo->loadScript(CDataFolder::resolve(scriptPath).c_str());

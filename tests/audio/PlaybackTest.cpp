@@ -170,56 +170,18 @@ TEST(MusicPlayback, FrameCallsAllocateNothing)
     EXPECT_GT(sum, 0.0f);
 }
 
-TEST(MusicOutput, DiskDriverCapturesTheTrackSampleForSample)
-{
-    const std::string capture = std::string(ZORV_BINARY_DIR) + "/testdata/music_capture.raw";
-    std::remove(capture.c_str());
-    {
-        ScopedEnv driver("SDL_AUDIODRIVER", "disk");
-        ScopedEnv file("SDL_DISKAUDIOFILE", capture);
-        ScopedEnv delay("SDL_DISKAUDIODELAY", "1");  // ms between buffers: much faster than real time
-        CMusic music;
-        music.open(kStereo.c_str());
-        SDL_Delay(50);
-        music.play(0);
-        SDL_Delay(400);
-    }
-    std::vector<int16_t> written;
-    if (FILE *f = std::fopen(capture.c_str(), "rb")) {
-        int16_t buffer[4096];
-        size_t n;
-        while ((n = std::fread(buffer, sizeof(int16_t), 4096, f)) > 0)
-            written.insert(written.end(), buffer, buffer + n);
-        std::fclose(f);
-    }
-    CDecodedTrack track;
-    ASSERT_TRUE(track.load(kStereo.c_str()));
-    const int16_t *expected = track.getSamples();
-    size_t firstWritten = 0;
-    while (firstWritten < written.size() && written[firstWritten] == 0)
-        ++firstWritten;
-    size_t firstExpected = 0;
-    while (expected[firstExpected] == 0)
-        ++firstExpected;
-    ASSERT_GE(firstWritten, firstExpected);
-    const size_t offset = firstWritten - firstExpected;
-    EXPECT_EQ(offset % 2, 0u) << "left and right stay in their channels";
-    const size_t compared = std::min<size_t>(written.size() - offset, 2 * kOutputRate);
-    ASSERT_GE(compared, static_cast<size_t>(kOutputRate)) << "less than half a second captured";
-    for (size_t i = 0; i < compared; ++i)
-        ASSERT_EQ(written[offset + i], expected[i]) << "sample " << i;
-}
-
 TEST(MusicOutput, WithoutADeviceTheMusicRunsOnASilentClockAndSaysSoOnce)
 {
-    ScopedEnv driver("SDL_AUDIODRIVER", "no-such-driver");
+    ScopedEnv backend("ZORV_SOUND", "pulse");
+    ScopedEnv server("PULSE_SERVER", "unix:/nonexistent/zorv-test-socket");
     testing::internal::CaptureStderr();
     CMusic music;
+    music.open(kStereo.c_str());  // the device opens with the track
     const std::string said = testing::internal::GetCapturedStderr();
     EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
     EXPECT_NE(said.find("no sound"), std::string::npos) << said;
+    EXPECT_STREQ(music.getSoundPath(), "silent");
 
-    music.open(kStereo.c_str());
     music.play(0);
     music.setTime(5500);
     SDL_Delay(200);

@@ -27,14 +27,6 @@ std::vector<std::string> tracksToCompare()
     return files;
 }
 
-// Sets an environment variable for the lifetime of the object, then removes it again.
-struct ScopedEnv
-{
-    const char *name;
-    ScopedEnv(const char *name, const std::string &value) : name(name) { setenv(name, value.c_str(), 1); }
-    ~ScopedEnv() { unsetenv(name); }
-};
-
 }  // namespace
 
 TEST(StreamedTrack, EveryFrameReadWhileDecodingIsTheWholeDecodesAndUndecodedFramesReadAsSilence)
@@ -117,44 +109,3 @@ TEST(StreamedTrack, OfflineSpectrumAheadOfTheDecoderEqualsTheWholeDecodes)
     }
 }
 
-// Playing from a position the decoder has not reached yet: the device still plays the track from there,
-// sample for sample (no silence while the decoder catches up).
-TEST(StreamedTrack, PlayAheadOfTheDecoderSoundsTheTrackFromThere)
-{
-    const std::string capture = std::string(ZORV_BINARY_DIR) + "/testdata/streamed_capture.raw";
-    std::remove(capture.c_str());
-    constexpr int kStartMs = 160000;
-    {
-        ScopedEnv driver("SDL_AUDIODRIVER", "disk");
-        ScopedEnv file("SDL_DISKAUDIOFILE", capture);
-        ScopedEnv delay("SDL_DISKAUDIODELAY", "1");  // ms between buffers: much faster than real time
-        CMusic music;
-        music.open(kShowMusic.c_str());
-        music.play(kStartMs);
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    }
-    std::vector<int16_t> written;
-    if (FILE *f = std::fopen(capture.c_str(), "rb")) {
-        int16_t buffer[4096];
-        size_t n;
-        while ((n = std::fread(buffer, sizeof(int16_t), 4096, f)) > 0)
-            written.insert(written.end(), buffer, buffer + n);
-        std::fclose(f);
-    }
-    CDecodedTrack whole;
-    ASSERT_TRUE(whole.load(kShowMusic.c_str()));
-    const int16_t *expected = whole.getSamples() + 2 * (int64_t{kStartMs} * kOutputRate / 1000);
-    // The device played silence until the start; the first sound is the track at the start position.
-    size_t firstExpected = 0;
-    while (expected[firstExpected] == 0)
-        ++firstExpected;
-    size_t firstWritten = 0;
-    while (firstWritten < written.size() && written[firstWritten] == 0)
-        ++firstWritten;
-    ASSERT_GE(firstWritten, firstExpected);
-    const size_t offset = firstWritten - firstExpected;
-    const size_t compared = std::min<size_t>(written.size() - offset, 2 * kOutputRate);
-    ASSERT_GE(compared, static_cast<size_t>(kOutputRate)) << "less than half a second captured";
-    for (size_t i = 0; i < compared; ++i)
-        ASSERT_EQ(written[offset + i], expected[i]) << "sample " << i;
-}

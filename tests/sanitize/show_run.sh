@@ -8,7 +8,7 @@ seconds=$2
 out=$(mktemp -d)
 pid=
 trap '[ -n "$pid" ] && kill "$pid" 2>/dev/null; rm -rf "$out"' EXIT
-SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy} "$zorv" --no-fullscreen >"$out/stdout" 2>"$out/stderr" &
+ZORV_SOUND=${ZORV_SOUND:-silent} "$zorv" --no-fullscreen >"$out/stdout" 2>"$out/stderr" &
 pid=$!
 wid=$(find_show_window "$pid" 240)
 [ -n "$wid" ] || { echo "FAIL: no window named zorv"; cat "$out/stderr"; exit 1; }

@@ -281,7 +281,7 @@ void captureRates(COfflineShow &show, const std::vector<int> &moments, int frame
 // Opens the window the show draws in, width x height px; false when there is no GL window.
 bool openWindow(int width, int height)
 {
-    setenv("SDL_AUDIODRIVER", "dummy", 1);  // nothing is played
+    setenv("ZORV_SOUND", "silent", 1);  // nothing is played
     if (SDL_Init(SDL_INIT_VIDEO) < 0) {
         std::fprintf(stderr, "bench: cannot start SDL: %s\n", SDL_GetError());
         return false;

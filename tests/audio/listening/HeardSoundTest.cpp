@@ -1,0 +1,208 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "HeardTrack.h"
+#include "support/SinkMonitor.h"
+#include "audio/CDecodedTrack.h"
+#include "audio/CMusic.h"
+#include "demo/CShowClock.h"
+
+namespace {
+
+const std::string kShowMusic = std::string(ZORV_SOURCE_DIR) + "/data/music/nylat.mp3";
+constexpr double kFramesPerMs = 44.1;
+
+void sleepMs(double ms)
+{
+    std::this_thread::sleep_for(std::chrono::microseconds(static_cast<long long>(ms * 1000.0)));
+}
+
+// The whole soundtrack, decoded once for every test.
+const CDecodedTrack &showTrack()
+{
+    static CDecodedTrack *track = [] {
+        CDecodedTrack *decoded = new CDecodedTrack();
+        decoded->load(kShowMusic.c_str());
+        return decoded;
+    }();
+    return *track;
+}
+
+// Names the backend for the music made in its scope.
+class Backend
+{
+public:
+    explicit Backend(const char *name) { setenv("ZORV_SOUND", name, 1); }
+    ~Backend() { unsetenv("ZORV_SOUND"); }
+};
+
+// A position the program reported and when.
+struct Report
+{
+    double atMs;
+    double positionMs;
+};
+
+// Differences (ms) between reported positions and what the sink sounded at the same moment; only moments the
+// recording covers with the track.
+std::vector<double> errors(const HeardTrack &heard, const std::vector<Report> &reports)
+{
+    std::vector<double> out;
+    for (const Report &r : reports) {
+        double frame = 0.0;
+        if (heard.frameAt(r.atMs, &frame))
+            out.push_back(r.positionMs - frame / kFramesPerMs);
+    }
+    return out;
+}
+
+double percentile(std::vector<double> values, double p)
+{
+    std::sort(values.begin(), values.end());
+    return values.empty() ? 0.0 : values[static_cast<size_t>(p * (values.size() - 1))];
+}
+
+class HeardSound : public testing::TestWithParam<const char *>
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_GT(showTrack().getFrameCount(), 0) << kShowMusic;
+        ASSERT_TRUE(monitor.isRecording()) << "no sound server at PULSE_SERVER";
+    }
+
+    SinkMonitor monitor;
+};
+
+}  // namespace
+
+// What the device is given reaches the sink bit for bit, from the very frame asked for, also ahead of the decoder.
+TEST_P(HeardSound, TheSinkSoundsTheTrackSampleForSampleFromTheStart)
+{
+    constexpr int kStartMs = 160000;
+    Backend backend(GetParam());
+    {
+        CMusic music;
+        music.open(kShowMusic.c_str());
+        EXPECT_STREQ(music.getSoundPath(), std::string(GetParam()) == "pulse" ? "pulse" : "ALSA");
+        music.play(kStartMs);
+        sleepMs(1200);
+    }
+    const HeardTrack heard(showTrack(), monitor.chunks());
+    EXPECT_EQ(heard.foreignFrames(), 0) << "frames heard that are neither silence nor the track in order";
+    EXPECT_GT(heard.matchedCount(), 44100 / SinkMonitor::kChunkFrames / 2) << "less than half a second heard";
+    EXPECT_EQ(heard.firstRunFrame(), static_cast<int64_t>(kStartMs) * 44100 / 1000) << "the first frame heard";
+}
+
+// The position the program reports is what the sink sounds at that moment: while playing, after a seek, after a
+// stop and a new start.
+TEST_P(HeardSound, ThePositionReportedIsTheOneTheSinkSounds)
+{
+    Backend backend(GetParam());
+    std::vector<Report> reports;
+    {
+        CMusic music;
+        music.open(kShowMusic.c_str());
+        music.play(30000);
+        const double begin = SinkMonitor::nowMs();
+        bool sought = false, stopped = false, restarted = false;
+        while (SinkMonitor::nowMs() - begin < 3000) {
+            const double at = SinkMonitor::nowMs();
+            const CAudioOutput::Clock clock = music.getClock();
+            if (clock.heard && clock.positionMs >= clock.startMs)
+                reports.push_back(Report{(at + SinkMonitor::nowMs()) / 2, clock.positionMs});
+            if (!sought && at - begin > 1000) {
+                music.setTime(90000);
+                sought = true;
+            } else if (!stopped && at - begin > 1800) {
+                music.stop();
+                stopped = true;
+            } else if (!restarted && at - begin > 2100) {
+                music.play(120000);
+                restarted = true;
+            }
+            sleepMs(7);
+        }
+    }
+    const HeardTrack heard(showTrack(), monitor.chunks());
+    const std::vector<double> error = errors(heard, reports);
+    ASSERT_GT(error.size(), 150u) << "moments the recording covers";
+    RecordProperty("median_error_ms", std::to_string(percentile(error, 0.5)));
+    EXPECT_LT(std::fabs(percentile(error, 0.5)), 3.0) << "median of " << error.size();
+    EXPECT_LT(percentile(error, 0.95), 8.0);
+    EXPECT_GT(percentile(error, 0.05), -8.0);
+}
+
+// A sink that stops consuming (suspended here; an underrun or a stalled server alike) stops the position with it,
+// and it goes on with the sound afterwards.
+TEST_P(HeardSound, AStalledSinkHoldsThePosition)
+{
+    Backend backend(GetParam());
+    std::vector<Report> reports;
+    double before = 0.0, after = 0.0;
+    {
+        CMusic music;
+        music.open(kShowMusic.c_str());
+        music.play(40000);
+        sleepMs(600);
+        ASSERT_EQ(std::system("pactl suspend-sink zorvtest 1"), 0);
+        sleepMs(100);
+        before = music.getClock().positionMs;
+        sleepMs(500);
+        after = music.getClock().positionMs;
+        ASSERT_EQ(std::system("pactl suspend-sink zorvtest 0"), 0);
+        const double resumed = SinkMonitor::nowMs();
+        while (SinkMonitor::nowMs() - resumed < 1200) {
+            const double at = SinkMonitor::nowMs();
+            const CAudioOutput::Clock clock = music.getClock();
+            reports.push_back(Report{(at + SinkMonitor::nowMs()) / 2, clock.positionMs});
+            sleepMs(7);
+        }
+    }
+    EXPECT_LT(after - before, 5.0) << "the position moved while nothing was heard";
+    const HeardTrack heard(showTrack(), monitor.chunks());
+    const std::vector<double> error = errors(heard, reports);
+    ASSERT_GT(error.size(), 50u);
+    EXPECT_LT(std::fabs(percentile(error, 0.5)), 3.0);
+}
+
+// On a sink the server had suspended, the first sound comes promptly once the show starts, and the clock does not
+// run ahead of it.
+TEST_P(HeardSound, ASuspendedSinkWakesWithoutAStall)
+{
+    Backend backend(GetParam());
+    ASSERT_EQ(std::system("pactl suspend-sink zorvtest 1"), 0);
+    double played = 0.0;
+    std::vector<Report> reports;
+    {
+        CMusic music;
+        music.open(kShowMusic.c_str());
+        ASSERT_EQ(std::system("pactl suspend-sink zorvtest 0"), 0);  // what a desktop does when a stream connects
+        sleepMs(300);  // the scenes are built meanwhile
+        played = SinkMonitor::nowMs();
+        music.play(20000);
+        while (SinkMonitor::nowMs() - played < 800) {
+            const double at = SinkMonitor::nowMs();
+            reports.push_back(Report{at, music.getClock().positionMs});
+            sleepMs(5);
+        }
+    }
+    const HeardTrack heard(showTrack(), monitor.chunks());
+    const double first = heard.firstSoundMs();
+    ASSERT_GT(first, 0.0) << "nothing heard";
+    RecordProperty("first_sound_after_play_ms", std::to_string(first - played));
+    EXPECT_LT(first - played, 120.0) << "ms from play to the first sound";
+    for (const Report &r : reports) {
+        if (r.atMs < first - 10.0)
+            EXPECT_LE(r.positionMs, 20000.0 + 1.0) << "the clock ran at " << r.atMs - played << " ms after play";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, HeardSound, testing::Values("pulse", "alsa"));
