@@ -1,5 +1,6 @@
 #include "demo/CShowClock.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -52,7 +53,12 @@ void CShowClock::frameShown(double nowMs, const CAudioOutput::Clock &music)
 
 double CShowClock::getExpectedLeadMs() const
 {
-    return average(leads, count);
+    const int used = std::min(count, kLeadFrames);
+    double recent[kLeadFrames];
+    for (int i = 0; i < used; ++i)
+        recent[i] = leads[(newest - i + kFrameHistory) % kFrameHistory];
+    std::sort(recent, recent + used);
+    return used == 0 ? 0.0 : used % 2 ? recent[used / 2] : (recent[used / 2 - 1] + recent[used / 2]) / 2;
 }
 
 double CShowClock::getMeasuredLeadMs() const

@@ -8,7 +8,8 @@
 class CShowClock
 {
 public:
-    static constexpr int kFrameHistory = 8;  // recent frames whose read-to-swap time predicts the next one's
+    static constexpr int kFrameHistory = 8;  // recent frames whose measured leads are averaged for the readout
+    static constexpr int kLeadFrames = 3;    // recent frames whose middle read-to-swap time predicts the next one's
 
     // The timeline delta (ms, never below 0 while the music leads) for the frame whose clock is read at nowMs (ms of
     // a steady clock), wallDeltaMs after the previous one, with the music's clock as read now.
@@ -19,7 +20,8 @@ public:
 
     // True while the timeline follows the heard position.
     bool isFollowing() const { return following; }
-    // ms from reading the clock to the swap, expected for the next frame.
+    // ms from reading the clock to the swap, expected for the next frame: the median of the last kLeadFrames, which
+    // follows a change of cost within two frames and ignores a single odd one.
     double getExpectedLeadMs() const;
     // ms the last shown frames' pictures stood ahead of the sound heard at their swap (negative: behind), averaged.
     double getMeasuredLeadMs() const;

@@ -173,9 +173,9 @@ TEST_P(HeardSound, AStalledSinkHoldsThePosition)
     EXPECT_LT(std::fabs(percentile(error, 0.5)), 3.0);
 }
 
-// On a sink the server had suspended, the first sound comes promptly once the show starts, and the clock does not
-// run ahead of it.
-TEST_P(HeardSound, ASuspendedSinkWakesWithoutAStall)
+// A sink the server had suspended wakes while the show is built; the first sound comes promptly once the show
+// starts, and the clock does not run ahead of it.
+TEST_P(HeardSound, AfterASuspendedSinkWakesTheClockWaitsForTheFirstSound)
 {
     Backend backend(GetParam());
     ASSERT_EQ(std::system("pactl suspend-sink zorvtest 1"), 0);
@@ -200,9 +200,78 @@ TEST_P(HeardSound, ASuspendedSinkWakesWithoutAStall)
     RecordProperty("first_sound_after_play_ms", std::to_string(first - played));
     EXPECT_LT(first - played, 120.0) << "ms from play to the first sound";
     for (const Report &r : reports) {
-        if (r.atMs < first - 10.0)
+        if (r.atMs < first - 10.0) {
             EXPECT_LE(r.positionMs, 20000.0 + 1.0) << "the clock ran at " << r.atMs - played << " ms after play";
+        }
     }
+}
+
+// The timeline a show loop drives from the heard position, with its keys: at every swap the picture stands at the
+// sound heard at that moment, through frames of changing cost, a seek, a pause and a resume.
+TEST_P(HeardSound, EachPictureMeetsTheSoundHeardAtItsSwap)
+{
+    Backend backend(GetParam());
+    struct Shown
+    {
+        double atMs;    // the swap
+        int timeline;   // ms the frame was drawn for
+    };
+    std::vector<Shown> shown;
+    {
+        CMusic music;
+        music.open(kShowMusic.c_str());
+        CShowClock clock;
+        int timeline = 30000;
+        bool running = true;
+        bool sought = false, paused = false, resumed = false;
+        music.play(timeline);
+        const double begin = SinkMonitor::nowMs();
+        double previous = begin;
+        for (int frame = 0; SinkMonitor::nowMs() - begin < 4000; ++frame) {
+            const double now = SinkMonitor::nowMs();
+            const int delta = clock.advance(now, static_cast<int>(now - previous), music.getClock());
+            previous = now;
+            if (running)
+                timeline += delta;
+            // Drawing: 25 ms frames, 60 ms ones in the second second, as a heavy scene on a software renderer.
+            const double elapsed = now - begin;
+            sleepMs(elapsed > 1000 && elapsed < 2000 ? 60.0 : 25.0);
+            const double swap = SinkMonitor::nowMs();
+            clock.frameShown(swap, music.getClock());
+            if (running && clock.isFollowing())
+                shown.push_back(Shown{swap, timeline});
+            // The keys, handled after the swap as the show's loop does.
+            if (!sought && elapsed > 800) {
+                timeline += 5000;
+                music.setTime(timeline);
+                sought = true;
+            } else if (!paused && elapsed > 2300) {
+                music.stop();
+                running = false;
+                paused = true;
+            } else if (!resumed && elapsed > 2800) {
+                running = true;
+                music.play(timeline);
+                resumed = true;
+            }
+        }
+    }
+    const HeardTrack heard(showTrack(), monitor.chunks());
+    std::vector<Report> pictures;
+    for (const Shown &s : shown)
+        pictures.push_back(Report{s.atMs, static_cast<double>(s.timeline)});
+    std::vector<double> lead = errors(heard, pictures);
+    // The frame after a jump shows the new place while the device still sounds what it had queued before it.
+    const size_t all = lead.size();
+    lead.erase(std::remove_if(lead.begin(), lead.end(), [](double e) { return std::fabs(e) > 1000.0; }), lead.end());
+    EXPECT_LE(all - lead.size(), 2u) << "frames showing the other side of a jump";
+    ASSERT_GT(lead.size(), 60u) << "frames whose swap the recording covers";
+    RecordProperty("picture_lead_median_ms", std::to_string(percentile(lead, 0.5)));
+    RecordProperty("picture_lead_p05_p95_ms",
+                   std::to_string(percentile(lead, 0.05)) + " " + std::to_string(percentile(lead, 0.95)));
+    EXPECT_LT(std::fabs(percentile(lead, 0.5)), 4.0) << "median lead of " << lead.size() << " frames";
+    EXPECT_LT(percentile(lead, 0.95), 15.0);
+    EXPECT_GT(percentile(lead, 0.05), -15.0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, HeardSound, testing::Values("pulse", "alsa"));
