@@ -12,6 +12,12 @@ namespace {
 constexpr int kWaitMs = 100;           // longest wait for room before the stop flag is looked at again
 constexpr unsigned kLatencyUs = 46440; // kBufferFrames at 44100 Hz
 
+// ALSA's own messages (a missing device, a plug-in whose server is not running) would reach stderr while the
+// backends are tried; the one line about the silent clock says what matters.
+void quiet(const char *, int, const char *, int, const char *, ...)
+{
+}
+
 }  // namespace
 
 CAlsaBackend::~CAlsaBackend()
@@ -26,6 +32,7 @@ CAlsaBackend::~CAlsaBackend()
 bool CAlsaBackend::open(CTrackFeed *newFeed)
 {
     feed = newFeed;
+    snd_lib_error_set_handler(&quiet);
     if (snd_pcm_open(&pcm, "default", SND_PCM_STREAM_PLAYBACK, 0) < 0) {
         pcm = nullptr;
         return false;
@@ -52,11 +59,20 @@ void CAlsaBackend::run()
             snd_pcm_recover(pcm, ready, 1);  // an underrun: the device starts again with what comes next
             continue;
         }
-        feed->render(period, kPeriodFrames);
+        // Only what fits now, so the lock is never held through a blocking write.
+        const snd_pcm_sframes_t room = snd_pcm_avail_update(pcm);
+        if (room < 0) {
+            snd_pcm_recover(pcm, static_cast<int>(room), 1);
+            continue;
+        }
+        const int frames = static_cast<int>(std::min<snd_pcm_sframes_t>(room, kPeriodFrames));
+        if (frames == 0)
+            continue;
+        feed->render(period, frames);
         // Every frame the feed counted reaches the device, so both count the same frames.
         int offset = 0;
-        while (offset < kPeriodFrames && !stopping) {
-            const snd_pcm_sframes_t done = snd_pcm_writei(pcm, period + 2 * offset, kPeriodFrames - offset);
+        while (offset < frames && !stopping) {
+            const snd_pcm_sframes_t done = snd_pcm_writei(pcm, period + 2 * offset, frames - offset);
             if (done < 0) {
                 if (snd_pcm_recover(pcm, static_cast<int>(done), 1) < 0)
                     snd_pcm_prepare(pcm);

@@ -53,12 +53,16 @@ void CShowClock::frameShown(double nowMs, const CAudioOutput::Clock &music)
 
 double CShowClock::getExpectedLeadMs() const
 {
-    const int used = std::min(count, kLeadFrames);
-    double recent[kLeadFrames];
-    for (int i = 0; i < used; ++i)
-        recent[i] = leads[(newest - i + kFrameHistory) % kFrameHistory];
-    std::sort(recent, recent + used);
-    return used == 0 ? 0.0 : used % 2 ? recent[used / 2] : (recent[used / 2 - 1] + recent[used / 2]) / 2;
+    static_assert(kLeadFrames == 3, "the median below is written for three frames");
+    const double a = leads[newest];
+    const double b = leads[(newest - 1 + kFrameHistory) % kFrameHistory];
+    const double c = leads[(newest - 2 + kFrameHistory) % kFrameHistory];
+    switch (std::min(count, kLeadFrames)) {
+    case 0: return 0.0;
+    case 1: return a;
+    case 2: return (a + b) / 2;
+    default: return std::max(std::min(a, b), std::min(std::max(a, b), c));
+    }
 }
 
 double CShowClock::getMeasuredLeadMs() const

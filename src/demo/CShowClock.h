@@ -35,6 +35,6 @@ private:
     double pictureLeads[kFrameHistory] = {};  // ms the picture stood ahead of the sound at the swap
     int count = 0;               // frames in leads, up to kFrameHistory
     int pictureCount = 0;        // frames in pictureLeads
-    int newest = 0;
-    int newestPicture = 0;
+    int newest = kFrameHistory - 1;        // index of the last one written; the first goes to 0
+    int newestPicture = kFrameHistory - 1;
 };

@@ -9,6 +9,7 @@
 
 #include "demo/CDemo.h"
 #include "demo/CReadout.h"
+#include "demo/CShowClock.h"
 #include "demo/CTimelineNavigator.h"
 #include "engine/CEngine.h"
 #include "engine/CRenderPath.h"
@@ -80,8 +81,18 @@ TEST(Readout, SaysTimeNodesLoopRateAndPath)
         "fx       -",
         "loop     150.000-158.000",
         " 50 fps   20.0 ms  fast",
+        "sound    silent   0.0 ms  picture on wall time",
     };
     EXPECT_EQ(std::vector<std::string>(lines, lines + count), expected);
+
+    // With a clock that follows the sound: the picture's lead as measured at the last swaps (+12.5 and +7.5).
+    CShowClock clock;
+    clock.advance(0.0, 0, CAudioOutput::Clock{true, 1, 1000.0, 1020.0});
+    clock.frameShown(20.0, CAudioOutput::Clock{true, 1, 1000.0, 1007.5});
+    clock.frameShown(40.0, CAudioOutput::Clock{true, 1, 1000.0, 1012.5});
+    readout.setClock(&clock);
+    const int withClock = readout.compose(lines);
+    EXPECT_EQ(std::string(lines[withClock - 1]), "sound    silent   0.0 ms  picture +10.0 ms");
 }
 
 TEST(Readout, GlyphsGrowWithTheWindowToAbout36LinesOfItsHeight)

@@ -22,8 +22,15 @@ case "$what" in
       if PULSE_SERVER="unix:$dir/native" pactl info >/dev/null 2>&1; then
         # Zeros played at a short latency keep the sink awake, as a desktop's other sounds do; they add nothing to
         # what the tests play. Idle, a null sink buffers 2 s ahead and a stream that joins waits that long.
-        PULSE_SERVER="unix:$dir/native" pacat --playback --latency-msec=20 --client-name=keep-awake /dev/zero &
+        PULSE_SERVER="unix:$dir/native" pacat --playback --latency-msec=20 --client-name=keep-awake /dev/zero \
+          >/dev/null 2>&1 &
         echo $! >"$dir/keep-awake.pid"
+        # Ready once the sink runs and has sounded out the 2 s it buffered while idle.
+        for _ in $(seq 50); do
+          PULSE_SERVER="unix:$dir/native" pactl list short sinks | grep -q RUNNING && break
+          sleep 0.1
+        done
+        sleep 2.5
         exit 0
       fi
       sleep 0.1
