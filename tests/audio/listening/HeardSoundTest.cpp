@@ -8,6 +8,11 @@
 #include <thread>
 #include <vector>
 
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "HeardSoundPlayer.h"
 #include "HeardTrack.h"
 #include "support/SinkMonitor.h"
 #include "audio/CDecodedTrack.h"
@@ -166,10 +171,64 @@ TEST_P(HeardSound, AStalledSinkHoldsThePosition)
             sleepMs(7);
         }
     }
+    RecordProperty("moved_while_suspended_ms", std::to_string(after - before));
     EXPECT_LT(after - before, 5.0) << "the position moved while nothing was heard";
     const HeardTrack heard(showTrack(), monitor.chunks());
     const std::vector<double> error = errors(heard, reports);
     ASSERT_GT(error.size(), 50u);
+    EXPECT_LT(std::fabs(percentile(error, 0.5)), 3.0);
+}
+
+// An underrun: the playing process (a player of its own, HeardSoundPlayer) stops for 300 ms, as a starved one does,
+// and the server runs dry. The silence is not added to the position for good: afterwards the position is again what
+// the sink sounds.
+TEST_P(HeardSound, AnUnderrunLeavesThePositionOnTheSound)
+{
+    int reports[2];
+    ASSERT_EQ(pipe(reports), 0);
+    const std::string fd = std::to_string(reports[1]);
+    const pid_t player = fork();
+    ASSERT_GE(player, 0);
+    if (player == 0) {
+        close(reports[0]);
+        // A fresh process: the sound library refuses to work in a child of a process that used it.
+        execl("/proc/self/exe", "test_listening", HeardSoundPlayer::kSwitch, GetParam(), fd.c_str(),
+              kShowMusic.c_str(), static_cast<char *>(nullptr));
+        _exit(127);
+    }
+    close(reports[1]);
+    sleepMs(1000);
+    kill(player, SIGSTOP);
+    const double stopped = SinkMonitor::nowMs();
+    sleepMs(300);
+    kill(player, SIGCONT);
+    std::vector<Report> after;
+    HeardSoundPlayer::Report report;
+    while (read(reports[0], &report, sizeof report) == sizeof report)
+        if (report.atMs > stopped + 500)
+            after.push_back(Report{report.atMs, report.positionMs});
+    close(reports[0]);
+    int status = 0;
+    waitpid(player, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the player failed";
+    const HeardTrack heard(showTrack(), monitor.chunks());
+    EXPECT_EQ(heard.foreignFrames(), 0);
+    // The server did run dry: silence between the sound before the stop and after it.
+    int firstSound = -1, lastSound = -1, silentBetween = 0;
+    for (int i = 0; i < static_cast<int>(heard.points().size()); ++i) {
+        if (heard.points()[i].frame >= 0) {
+            firstSound = firstSound < 0 ? i : firstSound;
+            lastSound = i;
+        }
+    }
+    for (int i = firstSound; i >= 0 && i < lastSound; ++i)
+        silentBetween += heard.points()[i].frame == HeardTrack::kSilence;
+    const double gapMs = silentBetween * SinkMonitor::kChunkFrames / 44.1;
+    RecordProperty("silence_heard_ms", std::to_string(gapMs));
+    EXPECT_GT(gapMs, 150.0) << "no underrun was heard";
+    const std::vector<double> error = errors(heard, after);
+    ASSERT_GT(error.size(), 50u) << "moments after the underrun that the recording covers";
+    RecordProperty("median_error_after_underrun_ms", std::to_string(percentile(error, 0.5)));
     EXPECT_LT(std::fabs(percentile(error, 0.5)), 3.0);
 }
 
