@@ -13,8 +13,7 @@
 
 namespace HeardSoundPlayer {
 
-constexpr int kStartMs = 50000;
-constexpr double kPlayMs = 2500.0;
+constexpr double kPlayMs = 3000.0;
 constexpr int kReportEveryMs = 7;
 
 int run(const char *backend, int fd, const char *music)

@@ -1,10 +1,11 @@
 #pragma once
 
 // A player in a process of its own, for the tests that stop it: test_listening --player BACKEND FD MUSIC plays MUSIC
-// from 50 s through BACKEND for 2.5 s and writes a Report to FD every 7 ms.
+// from 50 s through BACKEND for 3 s and writes a Report to FD every 7 ms.
 namespace HeardSoundPlayer {
 
 constexpr const char *kSwitch = "--player";
+constexpr int kStartMs = 50000;  // where the player starts the music
 
 struct Report
 {

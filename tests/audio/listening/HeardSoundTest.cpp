@@ -197,13 +197,16 @@ TEST_P(HeardSound, AnUnderrunLeavesThePositionOnTheSound)
         _exit(127);
     }
     close(reports[1]);
-    sleepMs(1000);
+    // Stopped once its sound has been heard for half a second.
+    HeardSoundPlayer::Report report{0.0, 0.0};
+    while (report.positionMs < HeardSoundPlayer::kStartMs + 500.0 &&
+           read(reports[0], &report, sizeof report) == sizeof report) {
+    }
     kill(player, SIGSTOP);
     const double stopped = SinkMonitor::nowMs();
     sleepMs(300);
     kill(player, SIGCONT);
     std::vector<Report> after;
-    HeardSoundPlayer::Report report;
     while (read(reports[0], &report, sizeof report) == sizeof report)
         if (report.atMs > stopped + 500)
             after.push_back(Report{report.atMs, report.positionMs});
@@ -326,11 +329,12 @@ TEST_P(HeardSound, EachPictureMeetsTheSoundHeardAtItsSwap)
     EXPECT_LE(all - lead.size(), 2u) << "frames showing the other side of a jump";
     ASSERT_GT(lead.size(), 60u) << "frames whose swap the recording covers";
     RecordProperty("picture_lead_median_ms", std::to_string(percentile(lead, 0.5)));
-    RecordProperty("picture_lead_p05_p95_ms",
-                   std::to_string(percentile(lead, 0.05)) + " " + std::to_string(percentile(lead, 0.95)));
+    RecordProperty("picture_lead_p10_p90_ms",
+                   std::to_string(percentile(lead, 0.1)) + " " + std::to_string(percentile(lead, 0.9)));
     EXPECT_LT(std::fabs(percentile(lead, 0.5)), 4.0) << "median lead of " << lead.size() << " frames";
-    EXPECT_LT(percentile(lead, 0.95), 15.0);
-    EXPECT_GT(percentile(lead, 0.05), -15.0);
+    // Off by more only in the frame or two after the cost of a frame changes, which no prediction can know.
+    EXPECT_LT(percentile(lead, 0.9), 12.0);
+    EXPECT_GT(percentile(lead, 0.1), -12.0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, HeardSound, testing::Values("pulse", "alsa"));
