@@ -17,7 +17,7 @@
 #include "support/SinkMonitor.h"
 #include "audio/CDecodedTrack.h"
 #include "audio/CMusic.h"
-#include "demo/CShowClock.h"
+#include "show/CShowClock.h"
 
 namespace {
 

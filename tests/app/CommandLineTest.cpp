@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "demo/CommandLine.h"
+#include "app/CommandLine.h"
 
 TEST(CommandLine, SwitchesTable)
 {

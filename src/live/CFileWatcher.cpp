@@ -1,4 +1,4 @@
-#include "demo/CFileWatcher.h"
+#include "live/CFileWatcher.h"
 
 #include <poll.h>
 #include <sys/eventfd.h>

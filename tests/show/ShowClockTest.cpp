@@ -3,7 +3,7 @@
 #include <cmath>
 #include <vector>
 
-#include "demo/CShowClock.h"
+#include "show/CShowClock.h"
 
 namespace {
 

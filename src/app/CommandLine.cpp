@@ -1,4 +1,4 @@
-#include "demo/CommandLine.h"
+#include "app/CommandLine.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -1,7 +1,7 @@
 // First: it asks GL/gl.h for the entry points of programs and samplers.
 #include "engine/CFrameTarget.h"
 
-#include "demo/CReadout.h"
+#include "live/CReadout.h"
 
 #include <algorithm>
 #include <chrono>
@@ -12,8 +12,8 @@
 #include "demo/CDemo.h"
 #include "audio/CMusic.h"
 #include "demo/CEffectNode.h"
-#include "demo/CShowClock.h"
-#include "demo/CTimelineNavigator.h"
+#include "show/CShowClock.h"
+#include "live/CTimelineNavigator.h"
 #include "demo/CTrack.h"
 #include "engine/CDataFolder.h"
 #include "engine/CEngine.h"

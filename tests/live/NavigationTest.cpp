@@ -8,10 +8,10 @@
 
 #include "audio/CMusic.h"
 #include "demo/CDemo.h"
-#include "demo/CMainLoop.h"
-#include "demo/CTimelineNavigator.h"
+#include "app/CMainLoop.h"
+#include "live/CTimelineNavigator.h"
 #include "engine/CEngine.h"
-#include "RecordingDemo.h"
+#include "support/RecordingDemo.h"
 #include "support/GLContext.h"
 
 namespace {

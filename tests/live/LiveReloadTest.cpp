@@ -14,13 +14,13 @@
 
 #include "demo/CDemo.h"
 #include "demo/CEffectNode.h"
-#include "demo/CLiveReload.h"
+#include "live/CLiveReload.h"
 #include "demo/CTrack.h"
 #include "engine/CDataFolder.h"
 #include "engine/CEngine.h"
 #include "engine/CRenderPath.h"
 #include "engine/CTextureManager.h"
-#include "RecordingDemo.h"
+#include "support/RecordingDemo.h"
 #include "support/GLContext.h"
 #include "support/PngFixture.h"
 

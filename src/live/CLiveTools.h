@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "demo/CLiveReload.h"
-#include "demo/CReadout.h"
-#include "demo/CTimelineNavigator.h"
+#include "live/CLiveReload.h"
+#include "live/CReadout.h"
+#include "live/CTimelineNavigator.h"
 
 union SDL_Event;
 class CDemo;

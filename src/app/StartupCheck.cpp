@@ -1,4 +1,4 @@
-#include "demo/StartupCheck.h"
+#include "app/StartupCheck.h"
 
 namespace StartupCheck {
 

@@ -1,4 +1,4 @@
-#include "demo/CLiveReload.h"
+#include "live/CLiveReload.h"
 
 #include <cstdio>
 #include <vector>

@@ -1,4 +1,4 @@
-#include "demo/CLiveTools.h"
+#include "live/CLiveTools.h"
 
 #include <SDL/SDL.h>
 

@@ -1,4 +1,4 @@
-#include "capture/Capture.h"
+#include "app/Capture.h"
 
 #include <SDL/SDL.h>
 #include <sys/stat.h>
@@ -19,7 +19,7 @@
 #include "capture/CVideoEncoder.h"
 #include "capture/PngFile.h"
 #include "demo/CDemo.h"
-#include "demo/CommandLine.h"
+#include "app/CommandLine.h"
 #include "engine/CDataFolder.h"
 #include "engine/CEngine.h"
 #include "engine/ShowPaths.h"

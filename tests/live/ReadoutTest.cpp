@@ -8,12 +8,12 @@
 #include <vector>
 
 #include "demo/CDemo.h"
-#include "demo/CReadout.h"
-#include "demo/CShowClock.h"
-#include "demo/CTimelineNavigator.h"
+#include "live/CReadout.h"
+#include "show/CShowClock.h"
+#include "live/CTimelineNavigator.h"
 #include "engine/CEngine.h"
 #include "engine/CRenderPath.h"
-#include "RecordingDemo.h"
+#include "support/RecordingDemo.h"
 #include "support/GLContext.h"
 #include "support/GLState.h"
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "demo/CDemo.h"
-#include "demo/CMainLoop.h"
+#include "app/CMainLoop.h"
 #include "support/GLContext.h"
 
 namespace {

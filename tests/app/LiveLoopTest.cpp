@@ -15,9 +15,9 @@
 
 #include "audio/CMusic.h"
 #include "demo/CDemo.h"
-#include "demo/CLiveTools.h"
-#include "demo/CMainLoop.h"
-#include "demo/CShowWindow.h"
+#include "live/CLiveTools.h"
+#include "app/CMainLoop.h"
+#include "app/CShowWindow.h"
 #include "engine/CEngine.h"
 #include "engine/ShowPaths.h"
 #include "show/CShow.h"
@@ -59,6 +59,22 @@ std::vector<SDLKey> keysBefore(int k)
     return {};
 }
 
+// The keys of one pass, handed to the loop one at a time.
+struct Events
+{
+    const std::vector<SDL_Event> &queue;
+    size_t next_;
+
+    static bool next(SDL_Event *event, void *self)
+    {
+        Events *events = static_cast<Events *>(self);
+        if (events->next_ >= events->queue.size())
+            return false;
+        *event = events->queue[events->next_++];
+        return true;
+    }
+};
+
 std::string read(const std::string &path)
 {
     std::ifstream in(path);
@@ -89,27 +105,22 @@ TEST(LiveLoopChild, DrawsTheFramesTheParentAsksFor)
     if (live) {
         ASSERT_TRUE(live->handleEvent(press(SDLK_F1)));
     }
-    const std::function<void(int, int)> drawOver = [live](int w, int h) { live->drawOver(w, h); };
+    CMainLoop loop(&show, &window, live, false);
 
     std::ofstream lines(out);
     std::vector<unsigned char> target(static_cast<size_t>(kWindowWidth) * kWindowHeight * 3);
-    int engineMs = 0;
+    Uint32 ticks = 0;
     testing::internal::CaptureStdout();  // "toggle" and the render size lines
+    loop.begin(ticks, 0, 0);
+    // The loop handles a pass's events after its step, so the keys before frame k come with pass k - 1.
+    std::vector<SDL_Event> pending;  // keysBefore(0) is empty
     for (int k = 0; k < kFrames; ++k) {
-        for (SDLKey key : keysBefore(k)) {
-            const SDL_Event event = press(key);
-            if (!live || !live->handleEvent(event))
-                CMainLoop::handleEvent(demo, event);
-        }
-        const int delta = k < 20 ? 40 : 250;  // ms
-        engineMs += delta;
-        show.step(engineMs, live ? live->beforeFrame(delta) : delta);
-        if (live) {
-            window.present(drawOver);
-            live->frameShown();
-        } else {
-            window.present();
-        }
+        pending.clear();
+        for (SDLKey key : keysBefore(k + 1))
+            pending.push_back(press(key));
+        ticks += k < 20 ? 40 : 250;  // ms
+        Events events{pending, 0};
+        ASSERT_TRUE(loop.pass(ticks, &Events::next, &events));
         glPixelStorei(GL_PACK_ALIGNMENT, 1);
         glReadBuffer(GL_COLOR_ATTACHMENT0);
         glReadPixels(0, 0, kWindowWidth, kWindowHeight, GL_RGB, GL_UNSIGNED_BYTE, target.data());

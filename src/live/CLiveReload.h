@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "demo/CFileWatcher.h"
+#include "live/CFileWatcher.h"
 
 class CDemo;
 class CTextureManager;

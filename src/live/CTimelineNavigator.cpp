@@ -1,4 +1,4 @@
-#include "demo/CTimelineNavigator.h"
+#include "live/CTimelineNavigator.h"
 
 #include <SDL/SDL.h>
 

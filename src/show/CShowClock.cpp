@@ -1,4 +1,4 @@
-#include "demo/CShowClock.h"
+#include "show/CShowClock.h"
 
 #include <algorithm>
 #include <cmath>

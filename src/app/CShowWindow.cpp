@@ -1,4 +1,4 @@
-#include "demo/CShowWindow.h"
+#include "app/CShowWindow.h"
 
 #include <cstdio>
 
