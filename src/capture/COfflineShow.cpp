@@ -9,7 +9,7 @@
 #include "capture/CProgressBar.h"
 #include "demo/CDemo.h"
 #include "engine/CEngine.h"
-#include "engine/passes/CGLFeatures.h"
+#include "engine/CGLFeatures.h"
 #include "show/CShow.h"
 
 const char *COfflineShow::windowProgram = "zorv";

@@ -15,7 +15,8 @@
 class CPassSet
 {
 public:
-    explicit CPassSet(CEngine &engine);
+    // Every pass draws in area; the trail mixes through trailTexture and sceneTexture (made by the caller).
+    CPassSet(const CRenderArea &area, GLuint trailTexture, GLuint sceneTexture);
     CPassSet(const CPassSet &) = delete;
     CPassSet &operator=(const CPassSet &) = delete;
 

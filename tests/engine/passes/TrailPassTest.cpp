@@ -34,8 +34,9 @@ struct SceneStep
 Outcome frame(bool fast, float frameClearRed, const std::vector<SceneStep> &scenes)
 {
     CEngine *engine = CEngine::instance();
+    const CRenderArea area;
     CFrameCopy frameCopy;
-    CTrailPass trail(*engine, frameCopy);
+    CTrailPass trail(area, frameCopy, engine->getTrailTexture(), engine->getSceneTexture());
     glClearColor(frameClearRed, 0, 0, 0);
     fast ? trail.beginFrameFast() : trail.beginFrameReference();
     for (const SceneStep &step : scenes) {
@@ -119,8 +120,9 @@ TEST_F(TrailPass, SumOfTwoBrightPicturesSaturatesAndEachTermRoundsAsTheBlend)
         EXPECT_EQ(off, 0) << (fast ? "fast" : "reference");
         EXPECT_EQ(out.trail, out.frame);
     }
+    const CRenderArea area;
     CFrameCopy frameCopy;
-    EXPECT_EQ(CTrailPass(*CEngine::instance(), frameCopy).pendingLevel(), kTrailLevel);
+    EXPECT_EQ(CTrailPass(area, frameCopy, 0, 0).pendingLevel(), kTrailLevel);
 }
 
 }  // namespace
