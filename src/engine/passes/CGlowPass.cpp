@@ -219,15 +219,8 @@ bool CGlowPass::build()
 
 void CGlowPass::reference(GLuint copyTexture, GLuint glowTexture)
 {
-    glEnable(GL_TEXTURE_2D);
-    glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
-    glDisable(GL_TEXTURE_GEN_S);
-    glDisable(GL_TEXTURE_GEN_T);
-    glBindTexture(GL_TEXTURE_2D, copyTexture);
-    CRenderArea::copyRenderArea();
-
+    beginReference(copyTexture);
     // The overlay's 1024x512 space squeezed onto the lower-left square serves as scratch.
-    area.beginOverlay(0, 0);
     glViewport(0, 0, kGlowSize, kGlowSize);
 
     // Frame, then multiplied by itself twice: every channel cubed.
