@@ -88,7 +88,8 @@ public:
     void endScenePass();
     // Lays texture 1:1 over the render area with the caller's colour and blend function.
     void addLayer(GLuint texture, const LayerHint &hint = LayerHint{false, nullptr});
-    // Copies the render area into texture (bound afterwards); black: the area holds the black clear colour.
+    // Copies the render area into texture (bound afterwards); black: the area holds the black clear colour
+    // (the fast path then leaves the texture as it was: the layer it holds adds nothing).
     void keepLayer(GLuint texture, bool black);
     // The fade quad over the render area in colour (red, green, blue) at alpha, alpha-blended.
     void fade(const GLfloat colour[3], float alpha);
