@@ -48,9 +48,10 @@ Outcome frame(bool fast, float frameClearRed, const std::vector<SceneStep> &scen
     }
     Outcome out;
     out.pendingSeen = trail.pending();
-    if (out.pendingSeen)  // what is left: the last scene alone in the trail texture and the frame
+    if (out.pendingSeen) {  // what is left: the last scene alone in the trail texture and the frame
         EXPECT_EQ(PathMatch::textureRgb(engine->getTrailTexture(), kRenderWidth, kRenderHeight),
                   PathMatch::picture(scenes.back().seed));
+    }
     trail.finishPending();
     EXPECT_FALSE(trail.pending());
     out.state = PathMatch::state();
