@@ -20,7 +20,7 @@ public:
     CPassSet(const CPassSet &) = delete;
     CPassSet &operator=(const CPassSet &) = delete;
 
-    // Builds the fast programs once (needs the GL context and the engine's work textures).
+    // Builds the fast programs once (needs the GL context).
     void build();
     // Every later pass runs in that version (fast only once built and running here).
     void select(RenderMode mode);
