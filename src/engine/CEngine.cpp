@@ -191,19 +191,17 @@ void CEngine::normalize(CVector3 *v)
 
 void CEngine::defineBlackTexture(GLuint name, int w, int h)
 {
-    // One opaque black buffer for every call: start-up defines a dozen of these, and fresh pages cost time.
     // Given as BGRA bytes, the driver keeps the texels in that order, which the fast passes copy into fastest.
-    static std::vector<unsigned char> black;
     const size_t bytes = static_cast<size_t>(w) * h * 4;
-    if (black.size() < bytes) {
-        black.assign(bytes, 0);
+    if (blackTexels.size() < bytes) {
+        blackTexels.assign(bytes, 0);
         for (size_t alpha = 3; alpha < bytes; alpha += 4)
-            black[alpha] = 255;  // RGB data would read as alpha 1
+            blackTexels[alpha] = 255;  // RGB data would read as alpha 1
     }
     glBindTexture(GL_TEXTURE_2D, name);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, w, h, 0, GL_BGRA, GL_UNSIGNED_BYTE, black.data());
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, w, h, 0, GL_BGRA, GL_UNSIGNED_BYTE, blackTexels.data());
 }
 
 void CEngine::setRenderPath(RenderMode mode)

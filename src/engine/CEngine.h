@@ -3,6 +3,8 @@
 #include <GL/gl.h>
 #include <GL/glu.h>
 
+#include <vector>
+
 #include "engine/CFrameTarget.h"
 #include "engine/CRenderArea.h"
 #include "engine/CRenderPath.h"
@@ -127,7 +129,7 @@ private:
     CEngine();
 
     // Defines level 0 of texture name as a linear-filtered black RGBA image of w x h px.
-    static void defineBlackTexture(GLuint name, int w, int h);
+    void defineBlackTexture(GLuint name, int w, int h);
 
     GLuint copyTexture;   // 1024x512 work texture of the passes
     GLuint glowTexture;   // 512x512 work texture of the glow
@@ -140,4 +142,6 @@ private:
     GLUquadricObj *quadric;
     CPassSet *passes;     // owned; every pass in both versions, one version selected
     bool fastShapes;      // the fast path is selected: shapes draw their fast form
+    // One opaque black buffer for every defineBlackTexture: start-up defines a dozen, and fresh pages cost time.
+    std::vector<unsigned char> blackTexels;
 };

@@ -14,6 +14,8 @@ namespace {
 constexpr const char *kTargetVariable = "ZORV_FRAME_TARGET";  // "window" skips the off-screen frame buffer
 constexpr int kWindowDepthBits = 16;                          // SDL's own choice for a window that is drawn in
 
+// Global: the process has one show target, and the passes' frame copies and every window's rebind find it here
+// without an owner to ask (the engine and its passes are built after the window and know nothing of it).
 GLuint showTarget = 0;       // the frame buffer the show draws into; 0 is the window
 bool showTopFirst = false;   // that frame buffer stores its rows top first
 }  // namespace
