@@ -2,6 +2,7 @@
 
 #include <SDL/SDL.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -68,6 +69,15 @@ bool CFrameTarget::offscreenWanted()
 void CFrameTarget::askWindowBuffers(bool depth)
 {
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, depth ? kWindowDepthBits : 0);
+}
+
+bool CFrameTarget::restartVideoForDepth(const char *program)
+{
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0)
+        return true;
+    std::fprintf(stderr, "%s: cannot restart SDL video: %s\n", program, SDL_GetError());
+    return false;
 }
 
 bool CFrameTarget::create()
