@@ -31,16 +31,10 @@ bool CShowWindow::open(const char *program)
         return true;
     std::fprintf(stderr, "%s: drawing straight into a %dx%d window: %s\n", program, kWindowWidth, kWindowHeight,
                  target.reason());
-    if (!direct) {
-        // The window was made without a depth buffer, which drawing into it needs: a new one, new context.
-        direct = true;
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
-        if (SDL_InitSubSystem(SDL_INIT_VIDEO) < 0) {
-            std::fprintf(stderr, "%s: cannot restart SDL video: %s\n", program, SDL_GetError());
-            return false;
-        }
-    }
+    const bool hasDepth = direct;
     direct = true;
+    if (!hasDepth && !CFrameTarget::restartVideoForDepth(program))
+        return false;
     return openMode(program);
 }
 

@@ -9,7 +9,7 @@
 #include "capture/CProgressBar.h"
 #include "demo/CDemo.h"
 #include "engine/CEngine.h"
-#include "engine/passes/CGLFeatures.h"
+#include "engine/CGLFeatures.h"
 #include "show/CShow.h"
 
 const char *COfflineShow::windowProgram = "zorv";
@@ -57,15 +57,10 @@ COfflineShow::COfflineShow(int fps, const char *scriptPath)
         std::fprintf(stderr, "zorv: drawing straight into the %dx%d window: %s\n", kWindowWidth, kWindowHeight,
                      target.reason());
         if (CFrameTarget::offscreenWanted()) {
-            // The window was made without a depth buffer, which drawing into it needs: a new one, new context.
+            // The window has no depth buffer: the same size again with one.
             const SDL_Surface *window = SDL_GetVideoSurface();
             const int width = window ? window->w : kWindowWidth, height = window ? window->h : kWindowHeight;
-            SDL_QuitSubSystem(SDL_INIT_VIDEO);
-            if (SDL_InitSubSystem(SDL_INIT_VIDEO) < 0) {
-                std::fprintf(stderr, "%s: cannot restart SDL video: %s\n", windowProgram, SDL_GetError());
-                std::exit(1);
-            }
-            if (!openWindow(windowProgram, width, height, true))
+            if (!CFrameTarget::restartVideoForDepth(windowProgram) || !openWindow(windowProgram, width, height, true))
                 std::exit(1);
         }
     }

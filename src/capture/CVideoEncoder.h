@@ -44,7 +44,9 @@ private:
     // Ends the writer thread after the frames already queued (all of them unless ffmpeg has gone).
     void stopWriter();
 
-    static CVideoEncoder *openEncoder;  // the encoder between a successful open and its finish or abort
+    // The encoder between a successful open and its finish or abort. Global: abortOpen runs from Xlib's handler
+    // for a lost display, which gets no pointer of ours.
+    static CVideoEncoder *openEncoder;
 
     std::string target;     // the name the finished video gets
     std::string temporary;  // where ffmpeg writes meanwhile

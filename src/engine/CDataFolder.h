@@ -32,5 +32,7 @@ public:
     static std::string resolve(const std::string &name);
 
 private:
-    static std::string chosen;  // set at start-up, before any other thread runs
+    // Set at start-up, before any other thread runs. Global: the timeline, the scenes and the caches that open
+    // files are built without arguments, and each resolves its names here.
+    static std::string chosen;
 };

@@ -52,8 +52,6 @@ CEngine::CEngine()
       glowTexture(0),
       trailTexture(0),
       sceneTexture(0),
-      width(kRenderWidth),
-      height(kRenderHeight),
       time(0),
       lastTime(0),
       frameFactor(0.0f),
@@ -61,19 +59,18 @@ CEngine::CEngine()
       passes(nullptr),
       fastShapes(false)
 {
-    passes = new CPassSet(*this);
-    fastShapes = passes->fastSelected();
     gluQuadricNormals(quadric, GLU_SMOOTH);
     glGenTextures(1, &sceneTexture);
     defineBlackTexture(sceneTexture, kRenderWidth, kRenderHeight);
     glGenTextures(1, &trailTexture);
     defineBlackTexture(trailTexture, kRenderWidth, kRenderHeight);
+    passes = new CPassSet(area, trailTexture, sceneTexture);
+    fastShapes = passes->fastSelected();
 }
 
 bool CEngine::initGL(int w, int h, int offsetY)
 {
-    width = w;
-    height = h;
+    area.setSize(w, h);
     glShadeModel(GL_SMOOTH);
     glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
     glClearDepth(1.0);
@@ -104,7 +101,7 @@ void CEngine::setFieldOfView(float degrees)
 {
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
-    float aspect = static_cast<float>(width) / static_cast<float>(height);
+    float aspect = static_cast<float>(area.getWidth()) / static_cast<float>(area.getHeight());
     gluPerspective(degrees, aspect, kNearPlane, kFarPlane);
     glMatrixMode(GL_MODELVIEW);
 }
@@ -113,62 +110,6 @@ void CEngine::updateFrameFactor()
 {
     frameFactor = static_cast<float>((time - lastTime) * kFrameFactorUnit);
     lastTime = time;
-}
-
-void CEngine::beginOverlay(int w, int h)
-{
-    if (w == 0) {
-        w = width;
-        h = height;
-    }
-    glDisable(GL_LIGHTING);
-    glDisable(GL_DEPTH_TEST);
-    glMatrixMode(GL_PROJECTION);
-    glPushMatrix();
-    glLoadIdentity();
-    glOrtho(0, w, h, 0, 0, 1);
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
-}
-
-void CEngine::endOverlay()
-{
-    glMatrixMode(GL_PROJECTION);
-    glPopMatrix();
-    glMatrixMode(GL_MODELVIEW);
-    glEnable(GL_DEPTH_TEST);
-    glEnable(GL_LIGHTING);
-}
-
-void CEngine::drawTexturedRect(int x, int y, int w, int h, GLuint texture)
-{
-    glEnable(GL_TEXTURE_2D);
-    glDisable(GL_TEXTURE_GEN_S);
-    glDisable(GL_TEXTURE_GEN_T);
-    glEnable(GL_BLEND);
-    beginOverlay(0, 0);
-    glBindTexture(GL_TEXTURE_2D, texture);
-    glBegin(GL_QUADS);
-    glTexCoord2f(0, 0); glVertex2i(x, y + h);
-    glTexCoord2f(1, 0); glVertex2i(x + w, y + h);
-    glTexCoord2f(1, 1); glVertex2i(x + w, y);
-    glTexCoord2f(0, 1); glVertex2i(x, y);
-    glEnd();
-    endOverlay();
-    glEnable(GL_TEXTURE_GEN_S);
-    glEnable(GL_TEXTURE_GEN_T);
-    glDisable(GL_TEXTURE_2D);
-    glDisable(GL_BLEND);
-}
-
-void CEngine::drawScreenQuad(float du, float dv, int w, int h, int x, int y)
-{
-    glBegin(GL_QUADS);
-    glTexCoord2f(du, 1 - dv);     glVertex2i(x, y);
-    glTexCoord2f(du, dv);         glVertex2i(x, y + h);
-    glTexCoord2f(1 - du, dv);     glVertex2i(x + w, y + h);
-    glTexCoord2f(1 - du, 1 - dv); glVertex2i(x + w, y);
-    glEnd();
 }
 
 void CEngine::setFog(float red, float green, float blue, float density)
@@ -250,24 +191,17 @@ void CEngine::normalize(CVector3 *v)
 
 void CEngine::defineBlackTexture(GLuint name, int w, int h)
 {
-    // One opaque black buffer for every call: start-up defines a dozen of these, and fresh pages cost time.
     // Given as BGRA bytes, the driver keeps the texels in that order, which the fast passes copy into fastest.
-    static std::vector<unsigned char> black;
     const size_t bytes = static_cast<size_t>(w) * h * 4;
-    if (black.size() < bytes) {
-        black.assign(bytes, 0);
+    if (blackTexels.size() < bytes) {
+        blackTexels.assign(bytes, 0);
         for (size_t alpha = 3; alpha < bytes; alpha += 4)
-            black[alpha] = 255;  // RGB data would read as alpha 1
+            blackTexels[alpha] = 255;  // RGB data would read as alpha 1
     }
     glBindTexture(GL_TEXTURE_2D, name);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, w, h, 0, GL_BGRA, GL_UNSIGNED_BYTE, black.data());
-}
-
-void CEngine::copyRenderArea()
-{
-    glCopyTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, 0, kRenderOffsetY, kRenderWidth, kRenderHeight, 0);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, w, h, 0, GL_BGRA, GL_UNSIGNED_BYTE, blackTexels.data());
 }
 
 void CEngine::setRenderPath(RenderMode mode)
@@ -283,7 +217,7 @@ RenderMode CEngine::getRenderPath() const
 
 void CEngine::createRenderTargets()
 {
-    std::printf("%d %d \n", width, height);
+    std::printf("%d %d \n", area.getWidth(), area.getHeight());
     // The first call makes the pair; later calls reuse it instead of leaking a fresh one.
     if (copyTexture == 0)
         glGenTextures(1, &copyTexture);

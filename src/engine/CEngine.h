@@ -3,7 +3,10 @@
 #include <GL/gl.h>
 #include <GL/glu.h>
 
+#include <vector>
+
 #include "engine/CFrameTarget.h"
+#include "engine/CRenderArea.h"
 #include "engine/CRenderPath.h"
 #include "engine/CStepClock.h"
 #include "engine/CVector3.h"
@@ -13,14 +16,6 @@
 class CPassSet;
 class CTextureManager;
 class CMusic;
-
-// The window and the letterboxed band the show draws into.
-constexpr int kWindowWidth = 1024;   // px
-constexpr int kWindowHeight = 768;   // px
-constexpr int kRenderWidth = 1024;   // px
-constexpr int kRenderHeight = 512;   // px
-constexpr int kRenderOffsetY = 128;  // px from the window's bottom edge to the render area
-constexpr int kGlowSize = 512;       // px, side of the glow pass's scratch square
 
 // Process-wide render context: clocks, render area, projection, shared textures and services.
 class CEngine
@@ -42,19 +37,16 @@ public:
     void updateFrameFactor();
     float getFrameFactor() const { return frameFactor; }
 
-    int getWidth() const { return width; }
-    int getHeight() const { return height; }
+    int getWidth() const { return area.getWidth(); }
+    int getHeight() const { return area.getHeight(); }
     GLuint getTrailTexture() const { return trailTexture; }
     GLuint getSceneTexture() const { return sceneTexture; }
 
-    // Orthographic overlay space, y down; width 0 stands for the render size. Lighting and depth test off.
-    void beginOverlay(int w, int h);
-    // Restores the projection; switches depth test and lighting on.
-    void endOverlay();
-    // One textured quad in overlay space, drawn upright with the caller's colour and blend function.
-    void drawTexturedRect(int x, int y, int w, int h, GLuint texture);
-    // One quad with texture coordinates inset by du, dv in the current space; changes no state.
-    void drawScreenQuad(float du, float dv, int w, int h, int x, int y);
+    // Overlay space and its quads: CRenderArea's, forwarded.
+    void beginOverlay(int w, int h) { area.beginOverlay(w, h); }
+    void endOverlay() { area.endOverlay(); }
+    void drawTexturedRect(int x, int y, int w, int h, GLuint texture) { area.drawTexturedRect(x, y, w, h, texture); }
+    void drawScreenQuad(float du, float dv, int w, int h, int x, int y) { area.drawScreenQuad(du, dv, w, h, x, y); }
     // Exponential fog of that colour; the clear colour becomes the same colour with alpha 0.
     void setFog(float red, float green, float blue, float density);
     // The cube from -1 to 1 with normals and texture coordinates.
@@ -98,7 +90,8 @@ public:
     void endScenePass();
     // Lays texture 1:1 over the render area with the caller's colour and blend function.
     void addLayer(GLuint texture, const LayerHint &hint = LayerHint{false, nullptr});
-    // Copies the render area into texture (bound afterwards); black: the area holds the black clear colour.
+    // Copies the render area into texture (bound afterwards); black: the area holds the black clear colour
+    // (the fast path then leaves the texture as it was: the layer it holds adds nothing).
     void keepLayer(GLuint texture, bool black);
     // The fade quad over the render area in colour (red, green, blue) at alpha, alpha-blended.
     void fade(const GLfloat colour[3], float alpha);
@@ -124,7 +117,7 @@ public:
     // The smallest render-area rectangle holding every texel of texture that is not black (start-up use).
     static ScreenRect litArea(GLuint texture);
     // Copies the letterboxed render area of the frame buffer into the bound texture.
-    static void copyRenderArea();
+    static void copyRenderArea() { CRenderArea::copyRenderArea(); }
 
     CTextureManager *textureManager;  // owned; the texture cache
     CMusic *music;                    // owned; the soundtrack and its spectrum
@@ -136,18 +129,19 @@ private:
     CEngine();
 
     // Defines level 0 of texture name as a linear-filtered black RGBA image of w x h px.
-    static void defineBlackTexture(GLuint name, int w, int h);
+    void defineBlackTexture(GLuint name, int w, int h);
 
     GLuint copyTexture;   // 1024x512 work texture of the passes
     GLuint glowTexture;   // 512x512 work texture of the glow
     GLuint trailTexture;  // 1024x512, the frame built so far from pass to pass
     GLuint sceneTexture;  // 1024x512, the scene just drawn
-    int width;            // px
-    int height;           // px
+    CRenderArea area;     // the render size and its overlay space, shared with the passes
     int time;             // ms of engine clock
     int lastTime;         // ms, engine clock at the previous updateFrameFactor
     float frameFactor;    // elapsed engine time in units of 10 ms
     GLUquadricObj *quadric;
     CPassSet *passes;     // owned; every pass in both versions, one version selected
     bool fastShapes;      // the fast path is selected: shapes draw their fast form
+    // One opaque black buffer for every defineBlackTexture: start-up defines a dozen, and fresh pages cost time.
+    std::vector<unsigned char> blackTexels;
 };

@@ -2,40 +2,23 @@
 
 #include <SDL/SDL.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
-#include "engine/CEngine.h"
+#include "engine/CGLFeatures.h"
+#include "engine/CRenderArea.h"
 #include "engine/TextureSampling.h"
 
 namespace {
 
 constexpr const char *kTargetVariable = "ZORV_FRAME_TARGET";  // "window" skips the off-screen frame buffer
-constexpr int kFirstVersionWithFramebuffers = 3;              // OpenGL major version
 constexpr int kWindowDepthBits = 16;                          // SDL's own choice for a window that is drawn in
 
+// Global: the process has one show target, and the passes' frame copies and every window's rebind find it here
+// without an owner to ask (the engine and its passes are built after the window and know nothing of it).
 GLuint showTarget = 0;       // the frame buffer the show draws into; 0 is the window
 bool showTopFirst = false;   // that frame buffer stores its rows top first
-int framebuffersKnown = -1;  // -1 not yet asked, else whether the context has frame buffer objects
-
-// True when the current context lists the extension by its whole name.
-bool hasExtension(const char *name)
-{
-    const char *list = reinterpret_cast<const char *>(glGetString(GL_EXTENSIONS));
-    const size_t length = std::strlen(name);
-    for (const char *at = list; at && (at = std::strstr(at, name)) != nullptr; at += length)
-        if ((at == list || at[-1] == ' ') && (at[length] == ' ' || at[length] == '\0'))
-            return true;
-    return false;
-}
-
-bool framebuffersAvailable()
-{
-    if (framebuffersKnown < 0)
-        framebuffersKnown = CFrameTarget::supported() ? 1 : 0;
-    return framebuffersKnown == 1;
-}
-
 }  // namespace
 
 ScreenRect CFrameTarget::fit(int areaWidth, int areaHeight, int outerWidth, int outerHeight)
@@ -58,17 +41,12 @@ ScreenRect CFrameTarget::fit(int areaWidth, int areaHeight, int outerWidth, int 
 
 bool CFrameTarget::supported()
 {
-    const char *version = reinterpret_cast<const char *>(glGetString(GL_VERSION));
-    if (!version)
-        return false;
-    if (std::atoi(version) >= kFirstVersionWithFramebuffers)
-        return true;
-    return hasExtension("GL_ARB_framebuffer_object");
+    return CGLFeatures::frameBuffers();
 }
 
 void CFrameTarget::bindShowTarget()
 {
-    if (framebuffersAvailable())
+    if (supported())
         glBindFramebuffer(GL_FRAMEBUFFER, showTarget);
 }
 
@@ -93,13 +71,22 @@ void CFrameTarget::askWindowBuffers(bool depth)
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, depth ? kWindowDepthBits : 0);
 }
 
+bool CFrameTarget::restartVideoForDepth(const char *program)
+{
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0)
+        return true;
+    std::fprintf(stderr, "%s: cannot restart SDL video: %s\n", program, SDL_GetError());
+    return false;
+}
+
 bool CFrameTarget::create()
 {
     if (!offscreenWanted()) {
         why = "ZORV_FRAME_TARGET=window";
         return false;
     }
-    if (!framebuffersAvailable()) {
+    if (!supported()) {
         why = "the OpenGL context has no frame buffer objects";
         return false;
     }
@@ -123,7 +110,7 @@ bool CFrameTarget::create()
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, colour, 0);
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth);
     // Mesa rasterises into windows top row first; the same order here keeps every pixel as in the window.
-    flipped = hasExtension("GL_MESA_framebuffer_flip_y");
+    flipped = CGLFeatures::framebufferFlipY();
     if (flipped)
         glFramebufferParameteri(GL_FRAMEBUFFER, GL_FRAMEBUFFER_FLIP_Y_MESA, GL_TRUE);
     if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {

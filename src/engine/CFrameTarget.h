@@ -41,6 +41,9 @@ public:
     // the window, without where it draws off-screen (llvmpipe scales a picture into a window without depth
     // buffer several times faster: its path for screen-aligned textured quads).
     static void askWindowBuffers(bool depth);
+    // For a window made without a depth buffer, which drawing straight into it needs: restarts SDL's video so that
+    // the next mode set makes a new window, with a new context. false, with one line on stderr, when SDL cannot.
+    static bool restartVideoForDepth(const char *program);
 
     // Makes the off-screen frame buffer and binds it (needs a current context); false with reason() when the
     // show has to draw into the window instead. ZORV_FRAME_TARGET=window asks for the window.

@@ -56,22 +56,13 @@ std::vector<std::string> CImagePreloader::pngFiles(const char *folder)
     return paths;
 }
 
-TextureImage *CImagePreloader::take(const char *path, const std::function<bool()> &idle)
+TextureImage *CImagePreloader::take(const char *path)
 {
     for (Entry &entry : entries) {
         if (entry.path != path)
             continue;
         if (!entry.claimed.exchange(true))
             decode(entry);
-        while (idle) {
-            {
-                std::lock_guard<std::mutex> held(lock);
-                if (entry.done)
-                    break;
-            }
-            if (!idle())
-                break;
-        }
         std::unique_lock<std::mutex> held(lock);
         finished.wait(held, [&] { return entry.done; });
         TextureImage *image = entry.image;

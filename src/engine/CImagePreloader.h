@@ -2,7 +2,6 @@
 
 #include <atomic>
 #include <condition_variable>
-#include <functional>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -28,9 +27,8 @@ public:
 
     // The decoded image of path (an exact match of a listed path); the caller owns it. A file no worker has started
     // on yet is decoded here and now, one a worker is decoding is waited for. nullptr when path is not listed, was
-    // taken before, or did not decode. While a worker decodes it, idle (when given) is called until the image is done
-    // or idle returns false, which means it has nothing left to do.
-    TextureImage *take(const char *path, const std::function<bool()> &idle = nullptr);
+    // taken before, or did not decode.
+    TextureImage *take(const char *path);
 
 private:
     struct Entry

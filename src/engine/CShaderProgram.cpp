@@ -1,7 +1,8 @@
 #include "engine/CShaderProgram.h"
 
 #include <cstdio>
-#include <cstdlib>
+
+#include "engine/CGLFeatures.h"
 
 namespace {
 
@@ -26,8 +27,7 @@ GLuint compileStage(const char *name, GLenum stage, const char *source)
 
 bool CShaderProgram::supported()
 {
-    const char *version = reinterpret_cast<const char *>(glGetString(GL_VERSION));
-    return version && std::atoi(version) >= 2;
+    return CGLFeatures::programs();
 }
 
 bool CShaderProgram::build(const char *name, const char *vertexSource, const char *fragmentSource)

@@ -6,29 +6,15 @@
 
 #include "engine/CEngine.h"
 #include "engine/CRenderPath.h"
-#include "engine/CTextureManager.h"
 
 namespace {
 
 constexpr GLenum kMatrixModes[] = {GL_PROJECTION, GL_MODELVIEW, GL_TEXTURE};
 constexpr int kSamplerUnits = 2;  // texture units the fast passes bind samplers on
 
-bool warmed = false;
-
 }  // namespace
 
-void CStartupWarmup::start(CEngine *engine)
-{
-    CTextureManager::whileWaiting([engine] { return run(engine); });
-}
-
-void CStartupWarmup::finish(CEngine *engine)
-{
-    run(engine);
-    CTextureManager::whileWaiting(nullptr);
-}
-
-bool CStartupWarmup::run(CEngine *engine)
+bool CStartupWarmup::run()
 {
     if (warmed || engine->getRenderPath() != RenderMode::Fast || !engine->hasRenderTargets())
         return false;

@@ -1,6 +1,6 @@
 #include "engine/CTexelQuad.h"
 
-#include "engine/passes/CGLFeatures.h"
+#include "engine/CGLFeatures.h"
 
 namespace {
 

@@ -12,8 +12,9 @@ namespace {
 
 constexpr int kMaxPreloadThreads = 2;  // the machines we run on have few cores and the main thread is busy too
 
-CImagePreloader *sharedPreloader = nullptr;  // made by preload, lives until the process ends
-std::function<bool()> waitingTask;           // see whileWaiting
+// Made by preload, lives until the process ends. Global because the engine singleton makes its cache inside
+// CEngine::instance(), which takes no arguments, after the show has started the decoding.
+CImagePreloader *sharedPreloader = nullptr;
 
 }  // namespace
 
@@ -30,11 +31,6 @@ void CTextureManager::preload(const char *folder)
     sharedPreloader = new CImagePreloader(CImagePreloader::pngFiles(CDataFolder::resolve(folder).c_str()), threads);
 }
 
-void CTextureManager::whileWaiting(std::function<bool()> task)
-{
-    waitingTask = std::move(task);
-}
-
 GLuint CTextureManager::load(const char *path)
 {
     for (const Entry &entry : entries)
@@ -43,7 +39,7 @@ GLuint CTextureManager::load(const char *path)
 
     // A preloaded image comes decoded; anything else, or a file that failed there, is read here and reported.
     const std::string file = CDataFolder::resolve(path);
-    TextureImage *image = preloader ? preloader->take(file.c_str(), waitingTask) : nullptr;
+    TextureImage *image = preloader ? preloader->take(file.c_str()) : nullptr;
     if (!image)
         image = loader->load(file.c_str());
     if (!image)

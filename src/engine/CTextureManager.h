@@ -2,7 +2,6 @@
 
 #include <GL/gl.h>
 
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -22,9 +21,6 @@ public:
     // Starts decoding every PNG file in folder on worker threads, for the caches made from now on; called once
     // at start-up, before the engine (and its cache) exists. Requests still upload in their own order.
     static void preload(const char *folder);  // a "data/..." folder lies in the chosen data folder
-    // Work for the main thread while a request waits for a worker's image: called until the image is done or it
-    // returns false (nothing left to do). nullptr: just wait. Start-up only; every cache shares it.
-    static void whileWaiting(std::function<bool()> task);
 
     // Texture name of the PNG at path, loading it on first request; 0 on failure (not cached). A "data/..." path
     // is read from the chosen data folder (CDataFolder) and cached under the name given.

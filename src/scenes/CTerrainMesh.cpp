@@ -2,10 +2,10 @@
 
 #include <cmath>
 #include <algorithm>
-#include <cstdlib>
 #include <vector>
 
 #include "engine/CClipBox.h"
+#include "engine/CGLFeatures.h"
 
 namespace {
 
@@ -33,7 +33,7 @@ CTerrainMesh::~CTerrainMesh()
 
 void CTerrainMesh::build(const HeightMapFile::Field &field, float greyRange, float texSpan)
 {
-    if (vertexBuffer != 0 || std::atof(reinterpret_cast<const char *>(glGetString(GL_VERSION))) < 1.5)
+    if (vertexBuffer != 0 || !CGLFeatures::vertexBuffers())
         return;
     std::vector<float> vertices(static_cast<size_t>(kSize) * kSize * kVertexFloats);
     for (int i = 0; i < kSize; ++i)

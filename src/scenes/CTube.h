@@ -57,6 +57,8 @@ private:
     void drawTunnel(int t);
     // glBegin that counts the primitive.
     void beginPrimitive(GLenum mode);
+    // A figure of too few segments or of radius 0 is one point at m: draws it and returns true, else false.
+    bool drawnAsPoint(const CVector3 &m, int segments, double radius);
 
     GLuint woodTexture;           // outer rippling sphere and wire sphere
     GLuint pillarTexture;         // tunnel pillars

@@ -124,6 +124,16 @@ void CTube::beginPrimitive(GLenum mode)
     glBegin(mode);
 }
 
+bool CTube::drawnAsPoint(const CVector3 &m, int segments, double radius)
+{
+    if (segments >= kMinSegments && radius != 0.0)
+        return false;
+    beginPrimitive(GL_POINTS);
+    vertex(m);
+    glEnd();
+    return true;
+}
+
 int CTube::getPrimitiveCount(GLenum mode) const
 {
     return mode <= GL_POLYGON ? primitiveCounts[mode] : 0;
@@ -156,12 +166,8 @@ void CTube::drawPatchBall(float mx, float my, float mz, double radius, int count
     const CVector3 m(mx, my, mz);
     const int n = std::abs(count);
     const float r = static_cast<float>(std::fabs(radius));
-    if (n < kMinSegments || radius == 0.0) {
-        beginPrimitive(GL_POINTS);
-        vertex(m);
-        glEnd();
+    if (drawnAsPoint(m, n, radius))
         return;
-    }
     // The fast form keeps lighting on: the unlit white quads come out of the lighting as white when the
     // material glows white, and a material change costs the driver no separate draw.
     GLfloat emission[4] = {0, 0, 0, 1};
@@ -253,12 +259,8 @@ void CTube::drawDisplacedSphere(float mx, float my, float mz, double radius, int
     const CVector3 m(mx, my, mz);
     const int n = std::abs(count);
     const float r = static_cast<float>(std::fabs(radius));
-    if (n < kMinSegments || radius == 0.0) {
-        beginPrimitive(GL_POINTS);
-        vertex(m);
-        glEnd();
+    if (drawnAsPoint(m, n, radius))
         return;
-    }
     const float nf = static_cast<float>(n);
     // One corner of a cell: longitude step j, latitude step i.
     auto corner = [&](int j, int i) {

@@ -22,16 +22,16 @@ CEngine *startEngine()
 CShow::CShow(Music music, const char *scriptPath) : engine(startEngine()), demo(nullptr)
 {
     engine->initGL(kRenderWidth, kRenderHeight, kRenderOffsetY);
-    CStartupWarmup::start(engine);
+    CStartupWarmup warmup(engine);
     demo = new CDemo();
     if (music == Music::FollowsTimeline)
         engine->music->followTimeline();
     if (music != Music::Silent)
         engine->music->open(CDataFolder::resolve(ShowPaths::kMusic).c_str());
-    registerShowScenes(demo);
+    registerShowScenes(demo, &warmup);
     if (scriptPath && *scriptPath)
         demo->loadScript(CDataFolder::resolve(scriptPath).c_str());
-    CStartupWarmup::finish(engine);
+    warmup.run();
 }
 
 void CShow::step(CDemo *timeline, int engineMs, int deltaMs)

@@ -1,12 +1,12 @@
 #include <gtest/gtest.h>
 
-#include <SDL/SDL.h>
 #include <GL/gl.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <vector>
+
+#include "support/GLContext.h"
 
 // A small GL program apart from the show: why the knot tube's moments in RenderPathsTest keep a limit
 // of their own. llvmpipe draws a GL_QUADS quad as two triangles, split along A-C or along B-D, and
@@ -30,12 +30,7 @@ bool openWindow()
     if (state != 0)
         return state > 0;
     state = -1;
-    if (!std::getenv("DISPLAY"))
-        return false;
-    setenv("SDL_VIDEODRIVER", "x11", 0);
-    if (SDL_Init(SDL_INIT_VIDEO) < 0)
-        return false;
-    if (!SDL_SetVideoMode(kSize, kSize, 0, SDL_OPENGL))
+    if (!GLContext::openWindow(kSize, kSize))
         return false;
     glViewport(0, 0, kSize, kSize);
     glEnable(GL_BLEND);

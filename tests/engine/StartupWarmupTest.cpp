@@ -63,8 +63,8 @@ std::vector<unsigned char> readWindow()
 
 }  // namespace
 
-// One test, because the warm-up draws once per process: not on the reference path, then once on the fast path,
-// touching no pixel but the scissored corner and putting back an unusual state exactly.
+// One warm-up: not on the reference path, then once on the fast path, touching no pixel but the scissored corner
+// and putting back an unusual state exactly.
 TEST(StartupWarmup, DrawsOnceOnTheFastPathAndLeavesStateAndPictureAsTheyWere)
 {
     REQUIRE_GL();
@@ -90,11 +90,12 @@ TEST(StartupWarmup, DrawsOnceOnTheFastPathAndLeavesStateAndPictureAsTheyWere)
     const Snapshot before = snapshot();
     const std::vector<unsigned char> picture = readWindow();
 
+    CStartupWarmup warmup(engine);
     CEngine::instance()->setRenderPath(RenderMode::Reference);
-    EXPECT_FALSE(CStartupWarmup::run(engine)) << "the reference path has no variants to warm";
+    EXPECT_FALSE(warmup.run()) << "the reference path has no variants to warm";
     CEngine::instance()->setRenderPath(RenderMode::Fast);
-    EXPECT_TRUE(CStartupWarmup::run(engine));
-    EXPECT_FALSE(CStartupWarmup::run(engine)) << "a second warm-up would only cost time";
+    EXPECT_TRUE(warmup.run());
+    EXPECT_FALSE(warmup.run()) << "a second warm-up would only cost time";
     expectSame(before, snapshot());
 
     const std::vector<unsigned char> after = readWindow();

@@ -10,12 +10,8 @@
 
 namespace GLContext {
 
-bool open()
+bool openWindow(int width, int height)
 {
-    static int state = 0;  // 0 untried, 1 open, -1 failed
-    if (state != 0)
-        return state > 0;
-    state = -1;
     if (!std::getenv("DISPLAY"))
         return false;
     // Without a GL-capable X11 window SDL would fall back to a text-mode driver; tests want X11 or a skip.
@@ -30,11 +26,20 @@ bool open()
         if (SDL_Init(SDL_INIT_VIDEO) < 0)
             continue;
         SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-        opened = SDL_SetVideoMode(kWindowWidth, kWindowHeight, 0, SDL_OPENGL) != nullptr;
+        opened = SDL_SetVideoMode(width, height, 0, SDL_OPENGL) != nullptr;
         if (!opened)
             SDL_QuitSubSystem(SDL_INIT_VIDEO);
     }
-    if (!opened)
+    return opened;
+}
+
+bool open()
+{
+    static int state = 0;  // 0 untried, 1 open, -1 failed
+    if (state != 0)
+        return state > 0;
+    state = -1;
+    if (!openWindow(kWindowWidth, kWindowHeight))
         return false;
     CEngine::instance()->initGL(kRenderWidth, kRenderHeight, kRenderOffsetY);
     state = 1;

@@ -15,6 +15,10 @@ namespace GLContext {
 // True when the window is open (opens it on first use).
 bool open();
 
+// Opens a double-buffered OpenGL window of width x height px on the X display, retrying briefly while the server
+// refuses clients; false where there is no display or no window. For tests that want a window of their own.
+bool openWindow(int width, int height);
+
 // Reads one RGB pixel of the window, y counted from the window's bottom row.
 std::array<int, 3> readPixel(int x, int y);
 

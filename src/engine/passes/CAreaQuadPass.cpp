@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <vector>
 
-#include "engine/CEngine.h"
+#include "engine/CRenderArea.h"
 #include "engine/passes/CNearestRead.h"
 #include "engine/passes/CPassState.h"
 
 void CAreaQuadPass::reference(GLuint texture)
 {
-    engine.drawTexturedRect(0, 0, kRenderWidth, kRenderHeight, texture);
+    area.drawTexturedRect(0, 0, kRenderWidth, kRenderHeight, texture);
 }
 
 void CAreaQuadPass::fast(GLuint texture, const LayerHint &hint)
@@ -25,14 +25,14 @@ void CAreaQuadPass::fast(GLuint texture, const LayerHint &hint)
         glDisable(GL_TEXTURE_GEN_S);
         glDisable(GL_TEXTURE_GEN_T);
         glEnable(GL_BLEND);
-        engine.beginOverlay(0, 0);
+        area.beginOverlay(0, 0);
         glBegin(GL_QUADS);
         glTexCoord2f(left / width, bottom / height); glVertex2i(left, kRenderHeight - bottom);
         glTexCoord2f(right / width, bottom / height); glVertex2i(right, kRenderHeight - bottom);
         glTexCoord2f(right / width, top / height); glVertex2i(right, kRenderHeight - top);
         glTexCoord2f(left / width, top / height); glVertex2i(left, kRenderHeight - top);
         glEnd();
-        engine.endOverlay();
+        area.endOverlay();
     }
     CPassState::leave(CPassState::texturedQuad(texture));
 }

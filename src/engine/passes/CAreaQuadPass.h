@@ -4,7 +4,7 @@
 
 #include "engine/CFrameTarget.h"
 
-class CEngine;
+class CRenderArea;
 
 // What a scene knows of a layer it adds over the render area; the reference version ignores it.
 struct LayerHint
@@ -19,7 +19,7 @@ struct LayerHint
 class CAreaQuadPass
 {
 public:
-    explicit CAreaQuadPass(CEngine &engine) : engine(engine) {}
+    explicit CAreaQuadPass(const CRenderArea &area) : area(area) {}
     CAreaQuadPass(const CAreaQuadPass &) = delete;
     CAreaQuadPass &operator=(const CAreaQuadPass &) = delete;
 
@@ -35,5 +35,5 @@ public:
     static ScreenRect litArea(GLuint texture);
 
 private:
-    CEngine &engine;
+    const CRenderArea &area;
 };

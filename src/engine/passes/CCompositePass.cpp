@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/CEngine.h"
-#include "engine/passes/CGLFeatures.h"
+#include "engine/CRenderArea.h"
+#include "engine/CGLFeatures.h"
 #include "engine/passes/CLevelMaths.h"
 #include "engine/passes/CNearestRead.h"
 #include "engine/passes/CPassState.h"
@@ -251,9 +251,9 @@ void CCompositePass::fadeReference(const GLfloat colour[3], float alpha)
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glColor4f(colour[0], colour[1], colour[2], alpha);
-    engine.beginOverlay(engine.getWidth(), engine.getHeight());
-    engine.drawScreenQuad(0.0f, 0.0f, engine.getWidth(), engine.getHeight(), 0, 0);
-    engine.endOverlay();
+    area.beginOverlay(area.getWidth(), area.getHeight());
+    area.drawScreenQuad(0.0f, 0.0f, area.getWidth(), area.getHeight(), 0, 0);
+    area.endOverlay();
     glDisable(GL_BLEND);
     glEnable(GL_TEXTURE_2D);
 }
@@ -281,7 +281,7 @@ void CCompositePass::overlaysReference(const OverlayLayer layers[kLayers])
         const OverlayLayer &layer = layers[i];
         glColor4fv(layer.colour);
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-        engine.drawTexturedRect(layer.x, 0, kRenderWidth, kRenderHeight, layer.texture);
+        area.drawTexturedRect(layer.x, 0, kRenderWidth, kRenderHeight, layer.texture);
     }
     glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
 }
@@ -334,7 +334,7 @@ bool CCompositePass::drawInOnePass(const OverlayLayer layers[kLayers])
         const GLfloat *c = layers[kGreenLayerIndex + i].colour;
         glUniform4f(u.tint[i], c[0], c[1], c[2], c[3] < 0.0f ? 0.0f : c[3]);
     }
-    const GLuint units[kUnits] = {engine.getTrailTexture(), dotsBaked[dots], frameBaked, tints, dirtBaked};
+    const GLuint units[kUnits] = {trail.texture(), dotsBaked[dots], frameBaked, tints, dirtBaked};
     for (int unit = kUnits - 1; unit >= 0; --unit) {
         glActiveTexture(GL_TEXTURE0 + unit);
         glBindTexture(GL_TEXTURE_2D, units[unit]);
@@ -342,9 +342,9 @@ bool CCompositePass::drawInOnePass(const OverlayLayer layers[kLayers])
     {
         const CNearestRead frame(GL_TEXTURE0, units[0]);
         glDisable(GL_BLEND);
-        engine.beginOverlay(0, 0);
-        engine.drawScreenQuad(0.0f, 0.0f, kRenderWidth, kRenderHeight, 0, 0);
-        engine.endOverlay();
+        area.beginOverlay(0, 0);
+        area.drawScreenQuad(0.0f, 0.0f, kRenderWidth, kRenderHeight, 0, 0);
+        area.endOverlay();
     }
 
     // Back to what the reference layers leave: one unit in use, holding the last layer's texture.

@@ -4,7 +4,7 @@
 #include "engine/CShaderProgram.h"
 #include "engine/OverlayLayer.h"
 
-class CEngine;
+class CRenderArea;
 class CTrailPass;
 
 // The end of a frame: the last scene pass's fade quad, then the five overlay layers (dots, frame, green
@@ -19,7 +19,7 @@ public:
     static constexpr int kLayers = 5;
     static constexpr int kMaxDotsChoices = 4;
 
-    CCompositePass(CEngine &engine, CTrailPass &trail) : engine(engine), trail(trail) {}
+    CCompositePass(const CRenderArea &area, CTrailPass &trail) : area(area), trail(trail) {}
     // Frees the baked textures.
     ~CCompositePass();
     CCompositePass(const CCompositePass &) = delete;
@@ -55,7 +55,7 @@ private:
     // Index into dotsBaked of a dots texture, or -1.
     int dotsChoice(GLuint texture) const;
 
-    CEngine &engine;
+    const CRenderArea &area;
     CTrailPass &trail;
     GLfloat fade[4] = {0, 0, 0, 0};      // the kept fade quad's colour and alpha; alpha 0: none
     // One program per combination of the two tinted layers being visible (their alpha above 0).

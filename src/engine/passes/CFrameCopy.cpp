@@ -1,7 +1,7 @@
 #include "engine/passes/CFrameCopy.h"
 
-#include "engine/CEngine.h"
-#include "engine/passes/CGLFeatures.h"
+#include "engine/CRenderArea.h"
+#include "engine/CGLFeatures.h"
 #include "engine/TextureSampling.h"
 
 namespace {

@@ -24,7 +24,7 @@ public:
     // other GL state. The scissor test does not apply; call it outside conditional rendering, which a
     // copy ignores and a draw obeys.
     void copy(GLuint texture, int x, int y, int width, int height, Alpha alpha);
-    // The render area, as CEngine::copyRenderArea reads it.
+    // The render area, as CRenderArea::copyRenderArea reads it.
     void copyRenderArea(GLuint texture, Alpha alpha);
 
 private:

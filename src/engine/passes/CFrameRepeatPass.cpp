@@ -1,6 +1,6 @@
 #include "engine/passes/CFrameRepeatPass.h"
 
-#include "engine/CEngine.h"
+#include "engine/CRenderArea.h"
 #include "engine/passes/CLevelMaths.h"
 #include "engine/passes/CNearestRead.h"
 #include "engine/passes/CPassState.h"
@@ -52,7 +52,7 @@ void CFrameRepeatPass::fast(GLuint copyTexture, int count, float alpha)
         glUniform1f(weightUniform, static_cast<float>(CLevelMaths::blendLevel(alpha)));
         const CNearestRead frame(GL_TEXTURE0, copyTexture);
         drawArea();
-        engine.endOverlay();
+        area.endOverlay();
     }
     CPassState::leave(CPassState::additive(GL_SRC_ALPHA, count > 0 ? alpha : 1.0f, copyTexture));
 }

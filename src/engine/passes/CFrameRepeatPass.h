@@ -8,7 +8,7 @@
 class CFrameRepeatPass : public CFullAreaPass
 {
 public:
-    CFrameRepeatPass(CEngine &engine, CFrameCopy &frameCopy) : CFullAreaPass(engine, frameCopy) {}
+    CFrameRepeatPass(const CRenderArea &area, CFrameCopy &frameCopy) : CFullAreaPass(area, frameCopy) {}
 
     // Builds the fast version's program (needs the GL context); false where it does not run here.
     bool build();

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "engine/CEngine.h"
+#include "engine/CRenderArea.h"
 #include "engine/passes/CLevelMaths.h"
 
 const char *const CFullAreaPass::kPlainVertex = R"(#version 110
@@ -22,15 +22,15 @@ void CFullAreaPass::beginReference(GLuint copyTexture)
     glDisable(GL_TEXTURE_GEN_S);
     glDisable(GL_TEXTURE_GEN_T);
     glBindTexture(GL_TEXTURE_2D, copyTexture);
-    CEngine::copyRenderArea();
-    engine.beginOverlay(0, 0);
+    CRenderArea::copyRenderArea();
+    area.beginOverlay(0, 0);
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE);
 }
 
 void CFullAreaPass::endReference()
 {
-    engine.endOverlay();
+    area.endOverlay();
     glDisable(GL_TEXTURE_2D);
     glEnable(GL_DEPTH_TEST);
 }
@@ -42,7 +42,7 @@ void CFullAreaPass::beginFast(GLuint copyTexture)
     glDisable(GL_DEPTH_TEST);
     frameCopy.copyRenderArea(copyTexture, CFrameCopy::Alpha::Frame);
     glBindTexture(GL_TEXTURE_2D, copyTexture);
-    engine.beginOverlay(0, 0);
+    area.beginOverlay(0, 0);
     glDisable(GL_BLEND);
 }
 
@@ -54,7 +54,7 @@ void CFullAreaPass::drawWith(const CShaderProgram &program)
 
 void CFullAreaPass::drawArea()
 {
-    engine.drawScreenQuad(0.0f, 0.0f, kRenderWidth, kRenderHeight, 0, 0);
+    area.drawScreenQuad(0.0f, 0.0f, kRenderWidth, kRenderHeight, 0, 0);
 }
 
 bool CFullAreaPass::buildFragment(CShaderProgram &program, const char *name, const char *vertex, const char *body)

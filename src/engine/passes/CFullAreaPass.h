@@ -3,7 +3,7 @@
 #include "engine/CShaderProgram.h"
 #include "engine/passes/CFrameCopy.h"
 
-class CEngine;
+class CRenderArea;
 
 // What the full-area passes share: the steps that open and close their reference versions, which blend
 // quads one at a time, and their fast versions, which draw one fragment program that repeats the
@@ -11,7 +11,7 @@ class CEngine;
 class CFullAreaPass
 {
 public:
-    CFullAreaPass(CEngine &engine, CFrameCopy &frameCopy) : engine(engine), frameCopy(frameCopy) {}
+    CFullAreaPass(const CRenderArea &area, CFrameCopy &frameCopy) : area(area), frameCopy(frameCopy) {}
     CFullAreaPass(const CFullAreaPass &) = delete;
     CFullAreaPass &operator=(const CFullAreaPass &) = delete;
 
@@ -34,6 +34,6 @@ protected:
     // Overlay-space quad with its texture coordinate, as the blended quads draw it.
     static const char *const kPlainVertex;
 
-    CEngine &engine;
+    const CRenderArea &area;
     CFrameCopy &frameCopy;  // the fast versions' copies of the frame
 };

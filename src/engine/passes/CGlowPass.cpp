@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "engine/CEngine.h"
+#include "engine/CRenderArea.h"
 #include "engine/CGlowReach.h"
-#include "engine/passes/CGLFeatures.h"
+#include "engine/CGLFeatures.h"
 #include "engine/passes/CLevelMaths.h"
 #include "engine/passes/CNearestRead.h"
 #include "engine/passes/CPassState.h"
@@ -219,15 +219,8 @@ bool CGlowPass::build()
 
 void CGlowPass::reference(GLuint copyTexture, GLuint glowTexture)
 {
-    glEnable(GL_TEXTURE_2D);
-    glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
-    glDisable(GL_TEXTURE_GEN_S);
-    glDisable(GL_TEXTURE_GEN_T);
-    glBindTexture(GL_TEXTURE_2D, copyTexture);
-    CEngine::copyRenderArea();
-
+    beginReference(copyTexture);
     // The overlay's 1024x512 space squeezed onto the lower-left square serves as scratch.
-    engine.beginOverlay(0, 0);
     glViewport(0, 0, kGlowSize, kGlowSize);
 
     // Frame, then multiplied by itself twice: every channel cubed.
@@ -246,7 +239,7 @@ void CGlowPass::reference(GLuint copyTexture, GLuint glowTexture)
     drawArea();
     glBlendFunc(GL_SRC_ALPHA, GL_ONE);
     for (int i = 0; i < kGlowTaps; ++i)
-        engine.drawScreenQuad(0.0f, kGlowTapInset * i, kRenderWidth, kRenderHeight, 0, 0);
+        area.drawScreenQuad(0.0f, kGlowTapInset * i, kRenderWidth, kRenderHeight, 0, 0);
     copyGlowSquare();
 
     // Horizontal stretch blur, six taps.
@@ -254,7 +247,7 @@ void CGlowPass::reference(GLuint copyTexture, GLuint glowTexture)
     drawArea();
     glBlendFunc(GL_SRC_ALPHA, GL_ONE);
     for (int i = 0; i < kGlowTaps; ++i)
-        engine.drawScreenQuad(kGlowTapInset * i, 0.0f, kRenderWidth, kRenderHeight, 0, 0);
+        area.drawScreenQuad(kGlowTapInset * i, 0.0f, kRenderWidth, kRenderHeight, 0, 0);
     copyGlowSquare();
 
     glDisable(GL_BLEND);
@@ -348,6 +341,6 @@ void CGlowPass::sum(GLuint copyTexture, const CGlowReach &reach, const GLint sci
     if (!scissorWas)
         glDisable(GL_SCISSOR_TEST);
 
-    engine.endOverlay();
+    area.endOverlay();
     CPassState::leave(CPassState::additive(GL_ONE, kGlowTapAlpha, copyTexture));
 }

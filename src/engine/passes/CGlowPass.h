@@ -11,7 +11,7 @@
 class CGlowPass : public CFullAreaPass
 {
 public:
-    CGlowPass(CEngine &engine, CFrameCopy &frameCopy) : CFullAreaPass(engine, frameCopy) {}
+    CGlowPass(const CRenderArea &area, CFrameCopy &frameCopy) : CFullAreaPass(area, frameCopy) {}
     ~CGlowPass();
 
     // Builds the fast version's programs (needs the GL context); false where they do not run here.

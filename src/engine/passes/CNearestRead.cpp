@@ -1,10 +1,11 @@
 #include "engine/passes/CNearestRead.h"
 
-#include "engine/passes/CGLFeatures.h"
+#include "engine/CGLFeatures.h"
 
 namespace {
 
-// One nearest-filtering sampler for every unit, made on first use.
+// One nearest-filtering sampler for every unit, made on first use. Global: every pass's scoped reads bind the same
+// GL object of the process's one context, and a guard made in the middle of a draw has no owner to ask.
 GLuint nearestSampler()
 {
     static GLuint sampler = 0;

@@ -1,11 +1,11 @@
 #include "engine/passes/CPassSet.h"
 
-#include "engine/CEngine.h"
+#include "engine/CRenderArea.h"
 
-CPassSet::CPassSet(CEngine &engine)
-    : glowPass(engine, frameCopy), radialPass(engine, frameCopy), repeatPass(engine, frameCopy), areaPass(engine),
-      trailPass(engine, frameCopy),
-      compositePass(engine, trailPass), wanted(CRenderPath::fromEnvironment())
+CPassSet::CPassSet(const CRenderArea &area, GLuint trailTexture, GLuint sceneTexture)
+    : glowPass(area, frameCopy), radialPass(area, frameCopy), repeatPass(area, frameCopy), areaPass(area),
+      trailPass(area, frameCopy, trailTexture, sceneTexture), compositePass(area, trailPass),
+      wanted(CRenderPath::fromEnvironment())
 {
 }
 
@@ -70,7 +70,7 @@ void CPassSet::keepLayer(GLuint texture, bool black)
 {
     glBindTexture(GL_TEXTURE_2D, texture);
     if (!fast)
-        CEngine::copyRenderArea();
+        CRenderArea::copyRenderArea();
     else if (!black)
         frameCopy.copyRenderArea(texture, CFrameCopy::Alpha::Opaque);
 }

@@ -15,11 +15,12 @@
 class CPassSet
 {
 public:
-    explicit CPassSet(CEngine &engine);
+    // Every pass draws in area; the trail mixes through trailTexture and sceneTexture (made by the caller).
+    CPassSet(const CRenderArea &area, GLuint trailTexture, GLuint sceneTexture);
     CPassSet(const CPassSet &) = delete;
     CPassSet &operator=(const CPassSet &) = delete;
 
-    // Builds the fast programs once (needs the GL context and the engine's work textures).
+    // Builds the fast programs once (needs the GL context).
     void build();
     // Every later pass runs in that version (fast only once built and running here).
     void select(RenderMode mode);
@@ -35,7 +36,8 @@ public:
     void radialBlur(GLuint copyTexture);
     void addFrameRepeated(GLuint copyTexture, int count, float alpha);
     void addLayer(GLuint texture, const LayerHint &hint);
-    // Render area := texture, unless the hint says the area holds the black clear colour.
+    // texture := the render area, bound afterwards. black: the area holds the black clear colour and the layer
+    // is added with a hint that it adds nothing, so the fast version leaves the texture as it was.
     void keepLayer(GLuint texture, bool black);
     void fade(const GLfloat colour[3], float alpha);
     void prepareOverlays(const OverlayLayer layers[CCompositePass::kLayers], const GLuint *dotsChoices, int count);

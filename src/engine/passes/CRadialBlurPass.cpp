@@ -1,6 +1,6 @@
 #include "engine/passes/CRadialBlurPass.h"
 
-#include "engine/CEngine.h"
+#include "engine/CRenderArea.h"
 #include "engine/passes/CLevelMaths.h"
 #include "engine/passes/CPassState.h"
 #include "engine/passes/PassConstants.h"
@@ -94,7 +94,7 @@ void CRadialBlurPass::reference(GLuint copyTexture)
     const Layers layers;
     for (int i = 0; i < kRadialLayers; ++i) {
         glColor4f(1.0f, 1.0f, 1.0f, layers.alphas[i]);
-        engine.drawScreenQuad(layers.insets[i], layers.insets[i], kRenderWidth, kRenderHeight, 0, 0);
+        area.drawScreenQuad(layers.insets[i], layers.insets[i], kRenderWidth, kRenderHeight, 0, 0);
     }
     endReference();
 }
@@ -103,6 +103,6 @@ void CRadialBlurPass::fast(GLuint copyTexture)
 {
     beginFast(copyTexture);
     drawWith(program);
-    engine.endOverlay();
+    area.endOverlay();
     CPassState::leave(CPassState::additive(GL_SRC_ALPHA, Layers().alphas[kRadialLayers - 1], copyTexture));
 }

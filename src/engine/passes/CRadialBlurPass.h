@@ -8,7 +8,7 @@
 class CRadialBlurPass : public CFullAreaPass
 {
 public:
-    CRadialBlurPass(CEngine &engine, CFrameCopy &frameCopy) : CFullAreaPass(engine, frameCopy) {}
+    CRadialBlurPass(const CRenderArea &area, CFrameCopy &frameCopy) : CFullAreaPass(area, frameCopy) {}
 
     // Builds the fast version's program (needs the GL context); false where it does not run here.
     bool build();

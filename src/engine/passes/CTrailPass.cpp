@@ -2,7 +2,7 @@
 
 #include <cstddef>
 
-#include "engine/CEngine.h"
+#include "engine/CRenderArea.h"
 #include "engine/passes/CFrameCopy.h"
 #include "engine/passes/CLevelMaths.h"
 #include "engine/passes/CNearestRead.h"
@@ -28,8 +28,8 @@ bool clearColourIsBlack()
 
 }  // namespace
 
-CTrailPass::CTrailPass(CEngine &engine, CFrameCopy &frameCopy)
-    : engine(engine), frameCopy(frameCopy), zeros(static_cast<std::size_t>(kRenderWidth) * kRenderHeight * 3, 0)
+CTrailPass::CTrailPass(const CRenderArea &area, CFrameCopy &frameCopy, GLuint trailTexture, GLuint sceneTexture)
+    : area(area), frameCopy(frameCopy), trailTexture(trailTexture), sceneTexture(sceneTexture), zeros(static_cast<std::size_t>(kRenderWidth) * kRenderHeight * 3, 0)
 {
 }
 
@@ -37,8 +37,8 @@ void CTrailPass::beginFrameReference()
 {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glEnable(GL_TEXTURE_2D);
-    glBindTexture(GL_TEXTURE_2D, engine.getTrailTexture());
-    CEngine::copyRenderArea();
+    glBindTexture(GL_TEXTURE_2D, trailTexture);
+    CRenderArea::copyRenderArea();
     trailBlack = false;
     mixPending = false;
     frameInTrail = false;
@@ -48,35 +48,35 @@ void CTrailPass::beginFrameFast()
 {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glEnable(GL_TEXTURE_2D);
-    glBindTexture(GL_TEXTURE_2D, engine.getTrailTexture());
+    glBindTexture(GL_TEXTURE_2D, trailTexture);
     mixPending = false;
     frameInTrail = false;
     trailBlack = clearColourIsBlack();
     if (!trailBlack)  // not black: the trail needs the cleared frame's real pixels
-        frameCopy.copyRenderArea(engine.getTrailTexture(), CFrameCopy::Alpha::Opaque);
+        frameCopy.copyRenderArea(trailTexture, CFrameCopy::Alpha::Opaque);
 }
 
 void CTrailPass::endSceneReference()
 {
     if (trailBlack) {
         // The frame started on the fast path: its trail was never copied and stands for black.
-        glBindTexture(GL_TEXTURE_2D, engine.getTrailTexture());
+        glBindTexture(GL_TEXTURE_2D, trailTexture);
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, kRenderWidth, kRenderHeight, 0, GL_RGB, GL_UNSIGNED_BYTE, zeros.data());
         trailBlack = false;
     }
     glEnable(GL_TEXTURE_2D);
     glEnable(GL_BLEND);
-    glBindTexture(GL_TEXTURE_2D, engine.getSceneTexture());
-    CEngine::copyRenderArea();
+    glBindTexture(GL_TEXTURE_2D, sceneTexture);
+    CRenderArea::copyRenderArea();
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glColor4f(1.0f, 1.0f, 1.0f, kTrailAlpha);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE);
-    engine.drawTexturedRect(0, 0, kRenderWidth, kRenderHeight, engine.getTrailTexture());
-    engine.drawTexturedRect(0, 0, kRenderWidth, kRenderHeight, engine.getSceneTexture());
+    area.drawTexturedRect(0, 0, kRenderWidth, kRenderHeight, trailTexture);
+    area.drawTexturedRect(0, 0, kRenderWidth, kRenderHeight, sceneTexture);
     glEnable(GL_TEXTURE_2D);
-    glBindTexture(GL_TEXTURE_2D, engine.getTrailTexture());
-    CEngine::copyRenderArea();
+    glBindTexture(GL_TEXTURE_2D, trailTexture);
+    CRenderArea::copyRenderArea();
     frameInTrail = true;
 }
 
@@ -93,13 +93,13 @@ void CTrailPass::endSceneFast()
     }
     // One quad adds both: trail x 0.9 as the source term, frame x 0.9 as the destination term. The trail
     // maps 1:1 onto the render area, so nearest sampling reads the same texels.
-    const GLuint trail = engine.getTrailTexture();
+    const GLuint trail = trailTexture;
     glClear(GL_DEPTH_BUFFER_BIT);
     glColor4f(1.0f, 1.0f, 1.0f, kTrailAlpha);
     glBlendFunc(GL_SRC_ALPHA, GL_SRC_ALPHA);
     {
         const CNearestRead nearest(GL_TEXTURE0, trail);
-        engine.drawTexturedRect(0, 0, kRenderWidth, kRenderHeight, trail);
+        area.drawTexturedRect(0, 0, kRenderWidth, kRenderHeight, trail);
     }
     glBlendFunc(GL_SRC_ALPHA, GL_ONE);
     glEnable(GL_TEXTURE_2D);
@@ -120,12 +120,12 @@ void CTrailPass::mixOverBlack(bool defer)
         glDisable(GL_TEXTURE_GEN_T);
         glEnable(GL_BLEND);
         glBlendFunc(GL_ZERO, GL_SRC_ALPHA);
-        engine.beginOverlay(0, 0);
-        engine.drawScreenQuad(0.0f, 0.0f, kRenderWidth, kRenderHeight, 0, 0);
-        engine.endOverlay();
+        area.beginOverlay(0, 0);
+        area.drawScreenQuad(0.0f, 0.0f, kRenderWidth, kRenderHeight, 0, 0);
+        area.endOverlay();
     }
-    CPassState::leave(mixed(engine.getTrailTexture()));
-    frameCopy.copyRenderArea(engine.getTrailTexture(), CFrameCopy::Alpha::Opaque);
+    CPassState::leave(mixed(trailTexture));
+    frameCopy.copyRenderArea(trailTexture, CFrameCopy::Alpha::Opaque);
     trailBlack = false;
     mixPending = defer;
     frameInTrail = true;

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-class CEngine;
+class CRenderArea;
 class CFrameCopy;
 
 // The trail: each frame starts cleared, with the trail texture holding that cleared frame; each scene
@@ -15,7 +15,9 @@ class CFrameCopy;
 class CTrailPass
 {
 public:
-    CTrailPass(CEngine &engine, CFrameCopy &frameCopy);
+    // trailTexture carries the frame from pass to pass, sceneTexture takes each scene's picture before the mix;
+    // both 1024x512, made by the caller.
+    CTrailPass(const CRenderArea &area, CFrameCopy &frameCopy, GLuint trailTexture, GLuint sceneTexture);
     CTrailPass(const CTrailPass &) = delete;
     CTrailPass &operator=(const CTrailPass &) = delete;
 
@@ -29,6 +31,8 @@ public:
     // lighting on, modelview identity.
     void endSceneReference();
     void endSceneFast();
+
+    GLuint texture() const { return trailTexture; }
 
     // True when a scene pass of this frame has ended: the trail texture holds the frame (before the fade).
     bool holdsFrame() const { return frameInTrail; }
@@ -45,8 +49,10 @@ private:
     // Scales the frame in place by 0.9 as the blend rounds it, or leaves that pending.
     void mixOverBlack(bool defer);
 
-    CEngine &engine;
+    const CRenderArea &area;
     CFrameCopy &frameCopy;    // the fast version's copies of the frame
+    const GLuint trailTexture;
+    const GLuint sceneTexture;
     bool trailBlack = false;  // the trail texture's pixels are stale and stand for black
     bool mixPending = false;  // the trail texture holds the frame before its black-trail mix
     bool frameInTrail = false;  // a scene pass of this frame copied the frame into the trail texture

@@ -86,7 +86,8 @@ TEST_F(AreaQuadPass, FastVersionLaysTheReferencePictureAndState)
         {"alpha 0 adds nothing", full, GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, 0.0f, {true, nullptr}},
         {"below alpha 0 adds nothing", full, GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, -0.3f, {true, nullptr}},
     };
-    CAreaQuadPass pass(*CEngine::instance());
+    const CRenderArea renderArea;
+    CAreaQuadPass pass(renderArea);
     PathMatch::PictureScene frame(PathMatch::picture(9));  // drawn pixels have alpha 1
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);

@@ -60,9 +60,10 @@ TEST(CompositePass, FastVersionDrawsTheReferenceFrameEnd)
         std::vector<unsigned char> pictures[2];
         PathMatch::State states[2];
         for (int fast = 0; fast < 2; ++fast) {
+            const CRenderArea area;
             CFrameCopy frameCopy;
-            CTrailPass trail(*engine, frameCopy);
-            CCompositePass composite(*engine, trail);
+            CTrailPass trail(area, frameCopy, engine->getTrailTexture(), engine->getSceneTexture());
+            CCompositePass composite(area, trail);
             composite.bake(layers, &dots, 1);
             ASSERT_TRUE(composite.valid());
             fast ? trail.beginFrameFast() : trail.beginFrameReference();
@@ -97,9 +98,10 @@ TEST(CompositePass, ShowLayersGoIntoOnePassAndOtherTexturesFallBack)
         {dots, {1, 1, 0, 0.6f}, -100}, {frame, {1, 1, 0, 0.6f}, 0}, {green, {0.5f, 1, 0.5f, 0.1f}, 0},
         {blue, {0.5f, 0.5f, 1, 0.1f}, 0}, {dirt, {1, 1, 1, 1}, 0}};
     CEngine *engine = CEngine::instance();
+    const CRenderArea area;
     CFrameCopy frameCopy;
-    CTrailPass trail(*engine, frameCopy);
-    CCompositePass composite(*engine, trail);
+    CTrailPass trail(area, frameCopy, engine->getTrailTexture(), engine->getSceneTexture());
+    CCompositePass composite(area, trail);
     composite.bake(layers, &dots, 1);
     if (!CShaderProgram::supported())
         GTEST_SKIP() << "no GLSL: the reference layers draw";
@@ -121,7 +123,7 @@ TEST(CompositePass, ShowLayersGoIntoOnePassAndOtherTexturesFallBack)
     // A tinted layer that is not grey cannot be packed.
     layers[0].texture = dots;
     layers[2].texture = textures->load("data/gfx/plenk.png");
-    CCompositePass grey(*engine, trail);
+    CCompositePass grey(area, trail);
     grey.bake(layers, &dots, 1);
     EXPECT_FALSE(grey.valid());
 }

@@ -34,8 +34,9 @@ struct SceneStep
 Outcome frame(bool fast, float frameClearRed, const std::vector<SceneStep> &scenes)
 {
     CEngine *engine = CEngine::instance();
+    const CRenderArea area;
     CFrameCopy frameCopy;
-    CTrailPass trail(*engine, frameCopy);
+    CTrailPass trail(area, frameCopy, engine->getTrailTexture(), engine->getSceneTexture());
     glClearColor(frameClearRed, 0, 0, 0);
     fast ? trail.beginFrameFast() : trail.beginFrameReference();
     for (const SceneStep &step : scenes) {
@@ -47,9 +48,10 @@ Outcome frame(bool fast, float frameClearRed, const std::vector<SceneStep> &scen
     }
     Outcome out;
     out.pendingSeen = trail.pending();
-    if (out.pendingSeen)  // what is left: the last scene alone in the trail texture and the frame
+    if (out.pendingSeen) {  // what is left: the last scene alone in the trail texture and the frame
         EXPECT_EQ(PathMatch::textureRgb(engine->getTrailTexture(), kRenderWidth, kRenderHeight),
                   PathMatch::picture(scenes.back().seed));
+    }
     trail.finishPending();
     EXPECT_FALSE(trail.pending());
     out.state = PathMatch::state();
@@ -119,8 +121,9 @@ TEST_F(TrailPass, SumOfTwoBrightPicturesSaturatesAndEachTermRoundsAsTheBlend)
         EXPECT_EQ(off, 0) << (fast ? "fast" : "reference");
         EXPECT_EQ(out.trail, out.frame);
     }
+    const CRenderArea area;
     CFrameCopy frameCopy;
-    EXPECT_EQ(CTrailPass(*CEngine::instance(), frameCopy).pendingLevel(), kTrailLevel);
+    EXPECT_EQ(CTrailPass(area, frameCopy, 0, 0).pendingLevel(), kTrailLevel);
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "engine/passes/CGLFeatures.h"
+#include "engine/CGLFeatures.h"
 
 #include <GL/gl.h>
 
@@ -32,6 +32,18 @@ bool CGLFeatures::has(int major, int minor, const char *extension)
     return atLeast(glGetString(GL_VERSION), major, minor) || named(extension);
 }
 
+bool CGLFeatures::vertexBuffers()
+{
+    static const bool offered = atLeast(glGetString(GL_VERSION), 1, 5);
+    return offered;
+}
+
+bool CGLFeatures::programs()
+{
+    static const bool offered = atLeast(glGetString(GL_VERSION), 2, 0);
+    return offered;
+}
+
 bool CGLFeatures::samplers()
 {
     static const bool offered = has(3, 3, "GL_ARB_sampler_objects");
@@ -53,5 +65,11 @@ bool CGLFeatures::frameBuffers()
 bool CGLFeatures::glsl130()
 {
     static const bool offered = atLeast(glGetString(GL_SHADING_LANGUAGE_VERSION), 1, 30);
+    return offered;
+}
+
+bool CGLFeatures::framebufferFlipY()
+{
+    static const bool offered = named("GL_MESA_framebuffer_flip_y");
     return offered;
 }

@@ -5,7 +5,7 @@
 #include <cstdlib>
 
 #include "engine/CEngine.h"
-#include "engine/passes/CGLFeatures.h"
+#include "engine/CGLFeatures.h"
 #include "support/GLContext.h"
 
 namespace {

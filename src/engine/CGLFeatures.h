@@ -1,9 +1,14 @@
 #pragma once
 
-// What the current GL context offers beyond OpenGL 2.0, asked once per feature after the context exists.
+// What the current GL context offers, asked once per feature after the context exists: the one place that
+// reads the GL's version and extension strings.
 class CGLFeatures
 {
 public:
+    // Vertex and index buffer objects: OpenGL 1.5.
+    static bool vertexBuffers();
+    // GLSL programs (vertex and fragment shaders): OpenGL 2.0.
+    static bool programs();
     // Sampler objects: OpenGL 3.3, or GL_ARB_sampler_objects.
     static bool samplers();
     // Occlusion queries whose result a draw can wait on in the GL's own queue without the program reading
@@ -13,6 +18,8 @@ public:
     static bool frameBuffers();
     // GLSL 1.30 (OpenGL 3.0): roundEven among others.
     static bool glsl130();
+    // A frame buffer that stores its rows top first, as a window does: GL_MESA_framebuffer_flip_y.
+    static bool framebufferFlipY();
 
     // True when the context's version is at least major.minor or it names extension.
     static bool has(int major, int minor, const char *extension);
