@@ -31,7 +31,7 @@
 #include "demo/CDemo.h"
 #include "demo/CEffectNode.h"
 #include "demo/CTrack.h"
-#include "demo/StartupCheck.h"
+#include "app/StartupCheck.h"
 #include "engine/CDataFolder.h"
 #include "engine/CEngine.h"
 #include "engine/ShowPaths.h"

@@ -20,7 +20,7 @@
 #include "capture/PngFile.h"
 #include "demo/CDemo.h"
 #include "audio/CMusic.h"
-#include "demo/StartupCheck.h"
+#include "app/StartupCheck.h"
 #include "engine/CEngine.h"
 #include "engine/ShowPaths.h"
 #include "scene/CScene.h"
