@@ -16,6 +16,7 @@
 #include "live/CTimelineNavigator.h"
 #include "demo/CTrack.h"
 #include "engine/CDataFolder.h"
+#include "engine/CGLFeatures.h"
 #include "engine/CEngine.h"
 #include "scene/CScene.h"
 
@@ -26,7 +27,6 @@ constexpr const char *kFontFiles[CReadout::kFonts] = {"6x13.pcf.gz", "9x18.pcf.g
 constexpr int kLinesPerHeight = 36;   // glyph height := window height / this
 constexpr double kRateWindowMs = 1000.0;
 constexpr float kBackingAlpha = 0.75f;  // dark enough for white text over the brightest frame
-constexpr double kSamplersVersion = 3.3;  // first OpenGL version with sampler objects
 
 // ms as mm:ss.mmm.
 void clock(char *out, size_t size, int ms)
@@ -161,7 +161,7 @@ void CReadout::draw(int width, int height) const
     // Programs and sampler objects are outside what glPushAttrib keeps.
     GLint program = 0, sampler = 0;
     glGetIntegerv(GL_CURRENT_PROGRAM, &program);
-    const bool samplers = std::atof(reinterpret_cast<const char *>(glGetString(GL_VERSION))) >= kSamplersVersion;
+    const bool samplers = CGLFeatures::samplers();
     glPushAttrib(GL_ALL_ATTRIB_BITS);
     glActiveTexture(GL_TEXTURE0);
     if (samplers) {

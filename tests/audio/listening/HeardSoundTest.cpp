@@ -262,8 +262,9 @@ TEST_P(HeardSound, AfterASuspendedSinkWakesTheClockWaitsForTheFirstSound)
     RecordProperty("first_sound_after_play_ms", std::to_string(first - played));
     EXPECT_LT(first - played, 120.0) << "ms from play to the first sound";
     for (const Report &r : reports) {
-        if (r.atMs < first - 10.0) {
-            EXPECT_LE(r.positionMs, 20000.0 + 1.0) << "the clock ran at " << r.atMs - played << " ms after play";
+        // The monitor's time stamps are good to a few ms: the clock may not run more than that before the sound.
+        if (r.atMs < first - 5.0) {
+            EXPECT_LE(r.positionMs, 20000.0 + 5.0) << "the clock ran at " << r.atMs - played << " ms after play";
         }
     }
 }
