@@ -10,7 +10,7 @@ PACKAGES=(
   pulseaudio pulseaudio-utils libasound2-plugins
   xvfb xauth xdotool imagemagick fonts-dseg fonts-dejavu-core xfonts-base sox libsox-fmt-mp3 ffmpeg
   clang libclang-rt-14-dev
-  help2man dpkg-dev lintian desktop-file-utils
+  help2man dpkg-dev lintian desktop-file-utils devscripts appstream
 )
 
 missing=()

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <set>
@@ -160,5 +161,5 @@ TEST(LiveLoop, WithoutTheNewKeysThePicturesAreThoseOfTheLoopWithoutThem)
     EXPECT_GT(pictures.size(), 30u);  // the show moved
     EXPECT_GT(beats, 3);
     EXPECT_EQ(tools, plain) << read(dir + "/tools.log");
-    std::system(("rm -rf '" + dir + "'").c_str());
+    std::filesystem::remove_all(dir);
 }
