@@ -6,24 +6,20 @@
 #include <climits>
 #include <cstdlib>
 #include <filesystem>
+#include <system_error>
 
 #include "engine/ShowPaths.h"
 
-// The install layout and the build tree come from the build (CMake); these stand in when built without them.
+// The install layout comes from the build (CMake); this stands in when built without it.
 #ifndef ZORV_DATA_FROM_BIN
 #define ZORV_DATA_FROM_BIN "../share/zorv/data"
-#endif
-#ifndef ZORV_BUILD_TREE
-#define ZORV_BUILD_TREE ""
-#endif
-#ifndef ZORV_SOURCE_DATA
-#define ZORV_SOURCE_DATA ""
 #endif
 
 namespace {
 
 constexpr const char *kOverrideVariable = "ZORV_DATA";
 constexpr const char *kSelfLink = "/proc/self/exe";
+constexpr const char *kSourceDataLink = "zorv-source-data";  // at a build tree's top, to its sources' data/ (CMake)
 
 bool isFolder(const std::string &path)
 {
@@ -45,14 +41,20 @@ std::string absoluteIn(const std::string &workingDir, const std::string &path)
     return tidy(!path.empty() && path[0] == '/' ? path : workingDir + "/" + path);
 }
 
-// True when file lies under folder; both resolved through their links, so a build tree reached by a link matches.
-bool liesUnder(const std::string &file, const std::string &folder)
+// The data/ of the sources that the build tree holding executable was built from: the target of the link in the
+// nearest folder above it that has one; "" when it lies in no build tree.
+std::string sourceDataOfBuildTree(const std::string &executable)
 {
-    if (folder.empty())
-        return false;
-    char real[PATH_MAX];
-    const std::string root = realpath(folder.c_str(), real) ? real : folder;
-    return file.compare(0, root.size() + 1, root + "/") == 0 || file.compare(0, folder.size() + 1, folder + "/") == 0;
+    for (std::filesystem::path dir = std::filesystem::path(executable).parent_path(); !dir.empty();
+         dir = dir.parent_path()) {
+        std::error_code missing;
+        const std::filesystem::path target = std::filesystem::read_symlink(dir / kSourceDataLink, missing);
+        if (!missing)
+            return target.string();
+        if (dir == dir.root_path())
+            break;
+    }
+    return "";
 }
 
 }  // namespace
@@ -70,8 +72,9 @@ std::vector<CDataFolder::Place> CDataFolder::places(const char *override, const 
         const std::string bin = std::filesystem::path(executable).parent_path().string();
         const std::string installed = tidy(bin + "/" + ZORV_DATA_FROM_BIN);
         found.push_back(Place{installed, installed, "installed with the program"});
-        if (liesUnder(executable, ZORV_BUILD_TREE))
-            found.push_back(Place{ZORV_SOURCE_DATA, ZORV_SOURCE_DATA, "this build's source tree"});
+        const std::string sourceData = sourceDataOfBuildTree(executable);
+        if (!sourceData.empty())
+            found.push_back(Place{sourceData, sourceData, "this build's source tree"});
     }
     return found;
 }

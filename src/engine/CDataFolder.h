@@ -19,7 +19,7 @@ public:
 
     // The places in the order they are tried: ZORV_DATA alone when override is set and not empty; else data/ in
     // workingDir, then share/zorv/data beside the program's bin folder (executable, an absolute path, "" when
-    // unknown), then the source tree's data/ when executable lies in the tree it was built in.
+    // unknown), then the source tree's data/ when executable lies in a build tree (whose top holds the link to it).
     static std::vector<Place> places(const char *override, const std::string &workingDir, const std::string &executable);
     // Chooses the first place that is a folder for this process; false when none is.
     static bool choose(const std::vector<Place> &candidates);

@@ -48,10 +48,15 @@ TEST(DataFolder, PlacesInTheOrderTheyAreTried)
         {"", "/", "/opt/zorv-1.0/bin/zorv",
          {"/data (the working directory) | data",
           "/opt/zorv-1.0/share/zorv/data (installed with the program) | /opt/zorv-1.0/share/zorv/data"}},
-        // Run from its build tree, the program also looks at the data/ of the sources it was built from.
+        // Run from its build tree, at its top or deeper, a program also looks at the data/ of the sources it was
+        // built from.
         {nullptr, "/home/u", build + "/zorv",
          {"/home/u/data (the working directory) | data",
           besideBuild + " (installed with the program) | " + besideBuild,
+          source + "/data (this build's source tree) | " + source + "/data"}},
+        {nullptr, "/home/u", build + "/tools/bench/bench",
+         {"/home/u/data (the working directory) | data",
+          build + "/tools/share/zorv/data (installed with the program) | " + build + "/tools/share/zorv/data",
           source + "/data (this build's source tree) | " + source + "/data"}},
         // ZORV_DATA is the only place looked at; a relative one is taken in the working directory.
         {"/srv/show", "/home/u", "/usr/bin/zorv", {"/srv/show (ZORV_DATA) | /srv/show"}},
