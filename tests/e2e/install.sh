@@ -2,15 +2,18 @@
 # Installed like a program: `cmake --install` into a temporary DESTDIR puts every piece in its place; the installed
 # program, started from an unrelated folder, draws the same still as the build tree's; ZORV_DATA wins over the
 # working directory's data/; --help and --version answer without data or display; an unknown switch is warned
-# about and the show starts; cpack's .deb and archive hold the same tree, the .deb depends on the packages of the
-# libraries the program links, and lintian finds no error in it. Nothing is installed on the machine.
+# about and the show starts; cpack's two .debs (program, data) together and the archive hold the same tree, the
+# program's .deb depends on the data's at its version and on the packages of the libraries it links, its program is
+# hardened and stripped with the symbols in the -dbgsym package; lintian finds no error or warning in either .deb,
+# AppStream and the desktop entry validate. Nothing is installed on the machine.
 set -u
 . "$(dirname "$0")/../support/show_window.sh"
 zorv=$(realpath "$1")
 build=$(realpath "$2")
 repo=$PWD
 [ -n "${DISPLAY:-}" ] || { echo "no display: skipped"; exit 77; }
-for tool in cpack dpkg-deb lintian desktop-file-validate man objdump ldconfig compare identify xdotool; do
+for tool in cpack dpkg-deb lintian desktop-file-validate appstreamcli hardening-check apt-get readelf man objdump \
+            ldconfig compare identify xdotool; do
   command -v "$tool" >/dev/null || { echo "FAIL: $tool is not installed"; exit 1; }
 done
 
@@ -36,6 +39,7 @@ expected=$( {
   echo share/zorv/data/music/nylat.mp3
   (cd data/gfx && ls) | sed 's|^|share/zorv/data/gfx/|'
   echo share/applications/zorv.desktop
+  echo share/metainfo/org.example.zorv.metainfo.xml
   echo share/icons/hicolor/48x48/apps/zorv.png
   echo share/icons/hicolor/256x256/apps/zorv.png
   echo share/man/man6/zorv.6.gz
@@ -46,10 +50,15 @@ check "installed files" "$expected" "$installed"
 for file in script.xml music/nylat.mp3 $(cd data && ls gfx/*); do
   cmp -s "data/$file" "$root/share/zorv/data/$file" || { echo "FAIL: installed $file differs from data/$file"; fail=1; }
 done
-# The font is a link to Debian's file, not a copy.
+# The font is a link to Debian's file, not a copy; relative, as the prefix is the font's own (/usr).
 font=$root/share/zorv/data/digital.ttf
+font_link=../../fonts/truetype/dseg/DSEG14Classic-Regular.ttf
 check "font is a link" yes "$([ -L "$font" ] && echo yes)"
-check "font link target" /usr/share/fonts/truetype/dseg/DSEG14Classic-Regular.ttf "$(readlink "$font")"
+check "font link target" "$font_link" "$(readlink "$font")"
+# The install root stands for / with fonts-dseg installed: the font's file is there too (as a link to this
+# machine's), so the relative link resolves and the installed program below runs as from the package.
+mkdir -p "$work/root/usr/share/fonts/truetype/dseg"
+ln -s /usr/share/fonts/truetype/dseg/DSEG14Classic-Regular.ttf "$work/root/usr/share/fonts/truetype/dseg/"
 cmp -s "$font" data/digital.ttf || { echo "FAIL: the linked font is not the show's font"; fail=1; }
 # The readout's fonts are copies (a package may not depend on an X font package).
 for name in 6x13 9x18 12x24; do
@@ -62,6 +71,13 @@ desktop=$root/share/applications/zorv.desktop
 desktop-file-validate "$desktop" || { echo "FAIL: desktop-file-validate"; fail=1; }
 check "desktop entry's command" "Exec=zorv" "$(grep -m1 '^Exec=' "$desktop")"
 check "desktop entry's icon" "Icon=zorv" "$(grep '^Icon=' "$desktop")"
+# AppStream: the metadata, with the desktop entry and icons beside it, validates without errors or warnings (the
+# screenshots' addresses are not fetched: --no-net).
+appstreamcli validate --no-net --pedantic "$root/share/metainfo/org.example.zorv.metainfo.xml" >"$work/as.out" 2>&1
+check "appstreamcli validate status" 0 $? || cat "$work/as.out"
+appstreamcli validate-tree --no-net "$work/root" >"$work/astree.out" 2>&1
+check "appstreamcli validate-tree status" 0 $? || cat "$work/astree.out"
+grep -E '^[EW]:' "$work/as.out" "$work/astree.out" && { echo "FAIL: AppStream errors or warnings"; fail=1; }
 for size in 48 256; do
   check "icon size $size" "${size}x${size}" "$(identify -format '%wx%h' "$root/share/icons/hicolor/${size}x${size}/apps/zorv.png")"
 done
@@ -146,19 +162,35 @@ pid=
 check "unknown switch warning" 'zorv: unknown switch "--bogus-switch" ignored; zorv --help lists the switches' \
   "$(cat "$work/unknown.err")"
 
-# --- Packages: the .deb and the archive hold the installed tree; the .deb's dependencies and lintian.
+# --- Packages: the two .debs together and the archive hold the installed tree, the data's .deb its own
+# documentation besides; dependencies, hardening, debug symbols and lintian.
 (cd "$build" && cpack -B "$work/pkg" >"$work/cpack.log" 2>&1)
 check "cpack status" 0 $? || tail -n 20 "$work/cpack.log"
 deb=$work/pkg/zorv_${version}_amd64.deb
+data_deb=$work/pkg/zorv-data_${version}_all.deb
+dbgsym=$work/pkg/zorv-dbgsym_${version}_amd64.ddeb
 archive=$work/pkg/zorv_${version}_amd64.tar.gz
-check "deb contents" "$(echo "$installed" | sed 's|^|usr/|')" \
-  "$(dpkg-deb -c "$deb" | awk '$1 !~ /^d/ {print $6}' | sed 's|^\./||' | sort)"
-check "deb font link" "/usr/share/fonts/truetype/dseg/DSEG14Classic-Regular.ttf" \
-  "$(dpkg-deb -c "$deb" | awk '$6 == "./usr/share/zorv/data/digital.ttf" {print $8}')"
+files() { dpkg-deb -c "$1" | awk '$1 !~ /^d/ {print $6}' | sed 's|^\./||' | sort; }
+data_doc=$(printf 'usr/share/doc/zorv-data/%s\n' changelog.gz copyright)
+check "program .deb: everything but the data" "$(echo "$installed" | grep -v '^share/zorv/' | sed 's|^|usr/|')" \
+  "$(files "$deb")"
+check "data .deb: the data and its documentation" \
+  "$( (echo "$installed" | grep '^share/zorv/' | sed 's|^|usr/|'; echo "$data_doc") | sort)" "$(files "$data_deb")"
+check "data .deb's documentation" "$(cat packaging/copyright)" \
+  "$(dpkg-deb --fsys-tarfile "$data_deb" | tar -xOf - ./usr/share/doc/zorv-data/copyright)"
+check "deb font link" "$font_link" \
+  "$(dpkg-deb -c "$data_deb" | awk '$6 == "./usr/share/zorv/data/digital.ttf" {print $8}')"
 check "archive contents" "$installed" \
   "$(tar tzf "$archive" | grep -v '/$' | sed 's|^[^/]*/||' | sort)"
+# The archive unpacks anywhere, so its font link names the system's file.
+check "archive font link" /usr/share/fonts/truetype/dseg/DSEG14Classic-Regular.ttf \
+  "$(tar tvzf "$archive" | awk '$6 ~ /share\/zorv\/data\/digital.ttf$/ {print $8}')"
+check "architectures" "amd64 all" "$(dpkg-deb -f "$deb" Architecture) $(dpkg-deb -f "$data_deb" Architecture)"
+check "versions" "$version $version" "$(dpkg-deb -f "$deb" Version) $(dpkg-deb -f "$data_deb" Version)"
 depends=$(dpkg-deb -f "$deb" Depends)
 depends_names=$(echo "$depends" | tr ',|' '\n\n' | awk '{print $1}')
+echo "$depends" | tr ',' '\n' | sed 's/^ *//' | grep -qxF "zorv-data (= $version)" ||
+  { echo "FAIL: Depends lacks 'zorv-data (= $version)': $depends"; fail=1; }
 # Each library the program names (NEEDED) comes from a Debian package that the .deb depends on.
 for soname in $(objdump -p "$root/bin/zorv" | awk '$1 == "NEEDED" {print $2}'); do
   path=$(ldconfig -p | awk -v n="$soname" '$1 == n && /x86-64/ {print $NF; exit}')
@@ -167,9 +199,35 @@ for soname in $(objdump -p "$root/bin/zorv" | awk '$1 == "NEEDED" {print $2}'); 
   [ -n "$package" ] && echo "$depends_names" | grep -qxF "$package" ||
     { echo "FAIL: $soname ($path, package '$package') is not in Depends: $depends"; fail=1; }
 done
-echo "$depends_names" | grep -qxF fonts-dseg || { echo "FAIL: Depends lacks fonts-dseg: $depends"; fail=1; }
+check "data's Depends" fonts-dseg "$(dpkg-deb -f "$data_deb" Depends)"
 check "Recommends" ffmpeg "$(dpkg-deb -f "$deb" Recommends)"
-lintian --fail-on error "$deb" >"$work/lintian.out" 2>&1
-check "lintian status (no errors)" 0 $?
-grep -E '^[EW]:' "$work/lintian.out"
+# apt takes both packages together (simulated: nothing is installed).
+apt-get install --simulate -q "$deb" "$data_deb" >"$work/apt.out" 2>&1
+check "apt-get install --simulate status" 0 $? || tail -n 20 "$work/apt.out"
+for name in zorv zorv-data; do
+  grep -q "^Inst $name (" "$work/apt.out" || { echo "FAIL: apt would not install $name"; tail -n 20 "$work/apt.out"; fail=1; }
+done
+# The packaged program: hardened, stripped of debug data and the .comment section, and pointing by build ID at the
+# debug symbols in the -dbgsym package.
+dpkg-deb -x "$deb" "$work/unpacked"
+program=$work/unpacked/usr/bin/zorv
+# Control-flow protection cannot pass on Debian 12: its C start files lack the property (see CMakeLists.txt).
+hardening-check --nocfprotection "$program" >"$work/hardening.out" 2>&1
+check "hardening-check status" 0 $? || cat "$work/hardening.out"
+sections=$(readelf -S -W "$program" | awk '{for (i = 1; i <= NF; i++) if ($i ~ /^\./) {print $i; break}}')
+for section in .debug_info .symtab .comment; do
+  echo "$sections" | grep -qxF "$section" && { echo "FAIL: the packaged program has a $section section"; fail=1; }
+done
+echo "$sections" | grep -qxF .gnu_debuglink || { echo "FAIL: the packaged program has no .gnu_debuglink"; fail=1; }
+build_id=$(readelf -n "$program" | awk '/Build ID:/ {print $3}')
+debug_file=usr/lib/debug/.build-id/${build_id:0:2}/${build_id:2}.debug
+check "dbgsym contents" "$(printf '%s\n' "$debug_file" usr/share/doc/zorv-dbgsym | sort)" "$(files "$dbgsym")"
+check "dbgsym's documentation link" zorv "$(dpkg-deb -c "$dbgsym" | awk '$6 == "./usr/share/doc/zorv-dbgsym" {print $8}')"
+check "dbgsym's package" "zorv-dbgsym $version" "$(dpkg-deb -f "$dbgsym" Package Version | awk '{print $2}' | paste -sd' ')"
+dpkg-deb -x "$dbgsym" "$work/dbgsym"
+readelf -S -W "$work/dbgsym/$debug_file" 2>/dev/null | grep -q ' \.debug_info ' ||
+  { echo "FAIL: the -dbgsym file holds no .debug_info"; fail=1; }
+lintian --fail-on error,warning "$deb" "$data_deb" >"$work/lintian.out" 2>&1
+check "lintian status (no errors, no warnings)" 0 $?
+cat "$work/lintian.out"
 exit $fail
