@@ -25,6 +25,8 @@ foreach(package IN LISTS CPACK_PACKAGE_FILES)
   endforeach()
   file(WRITE "${tree}/DEBIAN/md5sums" "${sums}")
 
+  execute_process(COMMAND find "${tree}" -type d -exec chmod 0755 {} +  # whatever the umask
+                  COMMAND_ERROR_IS_FATAL ANY)
   execute_process(COMMAND find "${tree}" -exec touch -h -d @$ENV{SOURCE_DATE_EPOCH} {} +
                   COMMAND_ERROR_IS_FATAL ANY)
   execute_process(COMMAND dpkg-deb --root-owner-group -Zgzip --build "${tree}" "${package}"

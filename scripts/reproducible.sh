@@ -24,7 +24,7 @@ build() {  # build DIR TZ LOCALE UMASK: clone, build, install into DIR/root and 
     cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF >"$dir/configure.log"
     cmake --build build -j "$jobs" >"$dir/build.log"
     DESTDIR="$dir/root" cmake --install build --prefix /usr >"$dir/install.log"
-    (cd build && cpack -B "$dir/pkg" >"$dir/cpack.log")
+    (cd build && cpack -B "$dir/pkg" >"$dir/cpack.log" 2>&1)
   ) || { echo "FAIL: the build in $dir failed; its logs are in $dir"; trap - EXIT; exit 1; }
   echo "built $commit in $dir/zorv at $(date -u +%H:%M:%S) UTC"
 }
@@ -53,4 +53,5 @@ for package in $(cd "$first/pkg" && ls -- *.deb *.ddeb *.tar.gz); do
     echo "FAIL: $package differs"; fail=1
   fi
 done
+[ $fail = 0 ] || { trap - EXIT; echo "both builds are kept in $work (diffoscope compares packages in depth)"; }
 exit $fail
