@@ -70,12 +70,14 @@ void *operator new(std::size_t size)
     throw std::bad_alloc();
 }
 
-void operator delete(void *p) noexcept
+// Kept out of line: inlined into a caller that also sees the replaced new, std::free makes the compiler warn of a
+// mismatched pair that this file itself makes matching.
+__attribute__((noinline)) void operator delete(void *p) noexcept
 {
     std::free(p);
 }
 
-void operator delete(void *p, std::size_t) noexcept
+__attribute__((noinline)) void operator delete(void *p, std::size_t) noexcept
 {
     std::free(p);
 }
