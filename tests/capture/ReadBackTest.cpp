@@ -21,7 +21,6 @@ bool openOfflineWindow()
     if (!std::getenv("DISPLAY"))
         return false;
     setenv("SDL_VIDEODRIVER", "x11", 0);
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
     return SDL_Init(SDL_INIT_VIDEO) == 0 && COfflineShow::openWindow("test");
 }
 
