@@ -70,9 +70,9 @@ bool CPulseBackend::open(CTrackFeed *newFeed)
     pa_threaded_mainloop_lock(loop);
     bool ready = waitFor([&] { return pa_context_get_state(context) == PA_CONTEXT_READY; });
     if (ready) {
-        const pa_sample_spec spec{PA_SAMPLE_S16LE, static_cast<uint32_t>(kOutputRate),
+        const pa_sample_spec format{PA_SAMPLE_S16LE, static_cast<uint32_t>(kOutputRate),
                                   static_cast<uint8_t>(kOutputChannels)};
-        stream = pa_stream_new(context, "soundtrack", &spec, nullptr);
+        stream = pa_stream_new(context, "soundtrack", &format, nullptr);
         ready = stream != nullptr;
     }
     if (ready) {

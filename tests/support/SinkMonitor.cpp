@@ -17,7 +17,7 @@ double SinkMonitor::nowMs()
 
 SinkMonitor::SinkMonitor()
 {
-    const pa_sample_spec spec{PA_SAMPLE_S16LE, kRate, 2};
+    const pa_sample_spec format{PA_SAMPLE_S16LE, kRate, 2};
     pa_buffer_attr attr;
     attr.maxlength = static_cast<uint32_t>(-1);
     attr.tlength = static_cast<uint32_t>(-1);
@@ -25,7 +25,7 @@ SinkMonitor::SinkMonitor()
     attr.minreq = static_cast<uint32_t>(-1);
     attr.fragsize = kChunkFrames * 4;
     int error = 0;
-    connection = pa_simple_new(nullptr, "zorv-test-monitor", PA_STREAM_RECORD, "zorvtest.monitor", "monitor", &spec,
+    connection = pa_simple_new(nullptr, "zorv-test-monitor", PA_STREAM_RECORD, "zorvtest.monitor", "monitor", &format,
                                nullptr, &attr, &error);
     recording = connection != nullptr;
     if (recording)
