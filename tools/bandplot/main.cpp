@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "CPlotImage.h"
+#include "PlotPalette.h"
 #include "audio/CBandMeter.h"
 #include "audio/CDecodedTrack.h"
 
@@ -28,12 +29,12 @@ constexpr int kRowMs = 20000;          // ms of music per plot row
 constexpr int kMargin = 40;            // px left of the plot
 constexpr int kStripHeight = 70;       // px per band
 constexpr int kRowGap = 18;            // px between rows
-constexpr CPlotImage::Colour kBackground = {16, 16, 20};
+constexpr CPlotImage::Colour kBackground = PlotPalette::kBackground;
 constexpr CPlotImage::Colour kBarLine = {70, 70, 80};
 constexpr CPlotImage::Colour kBeatLine = {36, 36, 44};
 constexpr CPlotImage::Colour kThreshold = {110, 60, 60};
-constexpr CPlotImage::Colour kKickColour = {255, 160, 40};
-constexpr CPlotImage::Colour kPunchColour = {70, 200, 255};
+constexpr CPlotImage::Colour kKickColour = PlotPalette::kFirstSeries;
+constexpr CPlotImage::Colour kPunchColour = PlotPalette::kSecondSeries;
 constexpr CPlotImage::Colour kLabel = {180, 180, 190};
 
 struct Series {

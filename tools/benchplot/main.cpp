@@ -14,6 +14,7 @@
 
 #include "CPlotFont.h"
 #include "CPlotImage.h"
+#include "PlotPalette.h"
 #include "engine/CDataFolder.h"
 #include "engine/ShowPaths.h"
 
@@ -34,12 +35,11 @@ constexpr int kHeadHeight = 44;      // px of title and legend above the rows
 constexpr int kLegendSwatch = 12;    // px
 constexpr double kTickSteps[] = {10.0, 20.0, 50.0, 100.0, 200.0, 500.0};  // ms between grid lines
 constexpr int kMaxTicks = 10;        // grid lines at most
-constexpr CPlotImage::Colour kBackground = {16, 16, 20};
 constexpr CPlotImage::Colour kGrid = {44, 44, 54};
 constexpr CPlotImage::Colour kLabel = {200, 200, 210};
 constexpr CPlotImage::Colour kValue = {150, 150, 160};
-constexpr CPlotImage::Colour kReferenceColour = {255, 160, 40};
-constexpr CPlotImage::Colour kFastColour = {70, 200, 255};
+constexpr CPlotImage::Colour kReferenceColour = PlotPalette::kFirstSeries;
+constexpr CPlotImage::Colour kFastColour = PlotPalette::kSecondSeries;
 
 struct Row {
     std::string label;
@@ -117,7 +117,7 @@ void plot(const std::vector<Row> &rows, const CPlotFont &font, const std::string
     const int plotTop = kMargin + kHeadHeight;
     const int plotBottom = plotTop + static_cast<int>(rows.size()) * rowHeight;
     const int height = plotBottom + font.getHeight() + 2 * kMargin;
-    CPlotImage image(kWidth, height, kBackground);
+    CPlotImage image(kWidth, height, PlotPalette::kBackground);
 
     double longest = 0.0;
     for (const Row &row : rows)
