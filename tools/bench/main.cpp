@@ -1,5 +1,5 @@
 // Measures what the show costs on this machine on both render paths in one run and prints the Markdown the
-// README's Benchmark section holds: each script node's median frame time in its middle on the reference and
+// figures of docs/bench.md hold: each script node's median frame time in its middle on the reference and
 // the fast path and their ratio, the frame of an empty timeline, the start-up time and the capture speed.
 // The paths take turns in short blocks over the same frames, so the machine's noise falls on both alike.
 // It finds the show's data as the show does; under xvfb-run without a display.
