@@ -152,10 +152,11 @@ std::set<std::string> switchesIn(const std::string &text)
     return found;
 }
 
-// The lines of the README from the heading line start up to the next line that begins with "#".
-std::string readmeSection(const std::string &start)
+// The lines of a page (a path from the repository's top) from the heading line start up to the next line that
+// begins with "#".
+std::string pageSection(const std::string &page, const std::string &start)
 {
-    std::ifstream file(std::string(ZORV_SOURCE_DIR) + "/README.md");
+    std::ifstream file(std::string(ZORV_SOURCE_DIR) + "/" + page);
     std::string line, section;
     bool inside = false;
     while (std::getline(file, line)) {
@@ -170,14 +171,16 @@ std::string readmeSection(const std::string &start)
 
 }  // namespace
 
-// "--help" and the README's tables name the same switches; every switch in the help is one the parser knows,
+// "--help" and the pages that describe the switches name the same ones; every switch in the help is one the parser knows,
 // and the help stays within 79 columns.
-TEST(CommandLine, HelpListsEverySwitchTheReadmeNames)
+TEST(CommandLine, HelpListsEverySwitchThePagesName)
 {
     const std::string help = CommandLine::helpText();
-    const std::string readme = readmeSection("## Switches and keys") + readmeSection("## Recording a video");
-    ASSERT_FALSE(readme.empty());
-    EXPECT_EQ(switchesIn(help), switchesIn(readme));
+    const std::string switches = pageSection("docs/running.md", "## Switches");
+    const std::string recording = pageSection("docs/recording.md", "# Recording a video");
+    ASSERT_FALSE(switches.empty());
+    ASSERT_FALSE(recording.empty());
+    EXPECT_EQ(switchesIn(help), switchesIn(switches + recording));
     for (const std::string &name : switchesIn(help)) {
         const char *args[] = {"zorv", name.c_str()};
         EXPECT_TRUE(CommandLine::parse(2, args).unknown.empty()) << name;
