@@ -37,23 +37,24 @@ struct WordLayout
     float barShare;  // of the ink's width, from its left end
 };
 
-// One word on a transparent frame: white letters with slipped colour ghosts, an accent bar, a soft shadow; every
-// length in px is given at the classic size and painted at scale px per classic px.
+// One word on a transparent frame: white letters with slipped colour ghosts, an accent bar, a soft shadow. It is
+// laid out at the classic size and painted at scale px per classic px.
 CImage paintWord(const ArtFonts &fonts, const WordLayout &word, int scale)
 {
     const CLettering &face = fonts.code;
     const int width = kFrameWidth * scale, height = kFrameHeight * scale;  // px
-    const int em = face.fitEm(word.text, static_cast<int>(width * word.inkWidth),
-                              static_cast<int>(height * kMaxInkHeight));
+    const int em = face.fitEm(word.text, static_cast<int>(kFrameWidth * word.inkWidth),
+                              static_cast<int>(kFrameHeight * kMaxInkHeight));
     CField letters(width, height);
-    const float cx = width * word.centreX, cy = height * word.centreY;
-    face.drawCentred(letters, word.text, em, cx, cy);
+    const float cx = kFrameWidth * word.centreX, cy = kFrameHeight * word.centreY;
+    face.drawCentred(letters, word.text, em, cx, cy, 1.0f, scale);
 
     const CLettering::Ink ink = face.measure(word.text, em);
     const float left = cx - ink.width() / 2.0f;
-    const float barY = cy + ink.height() / 2.0f + kBarGapPx * scale;
+    const float barY = cy + ink.height() / 2.0f + kBarGapPx;
     CField bar(width, height);
-    paintStroke(bar, {{left, barY}, {left + ink.width() * word.barShare, barY}}, kBarHeightPx * scale, 1.0f);
+    paintStroke(bar, {{left * scale, barY * scale}, {(left + ink.width() * word.barShare) * scale, barY * scale}},
+                kBarHeightPx * scale, 1.0f);
 
     // The shadow keeps the words readable over the bright cloud; it is the letters and bar, widened and blurred.
     CField shadow(width, height);

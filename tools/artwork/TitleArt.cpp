@@ -48,34 +48,34 @@ constexpr Colour kLogoUnlit{0.5f, 0.28f, 0.12f, 1.0f};
 
 CImage paintTitleStrip(const ArtFonts &fonts, int scale)
 {
+    // Laid out at the classic size, painted at scale px per classic px.
     const CLettering &face = fonts.segments;
-    const int width = kStripWidth * scale, height = kStripHeight * scale;                // px
-    const float endPx = kStripEndPx * scale, bezelPadPx = kBezelPadPx * scale;           // px
-    const float tickStepPx = kTickStepPx * scale, tickLengthPx = kTickLengthPx * scale;  // px
-    const float tickInsetPx = kTickInsetPx * scale, tickWidthPx = kTickWidthPx * scale;  // px
+    const int width = kStripWidth * scale, height = kStripHeight * scale;  // px
+    const auto scaled = [scale](float x, float y) { return Point{x * scale, y * scale}; };
     const int letters = static_cast<int>(std::string(kTitle).size());
-    const float cellHeight = (height - 2 * endPx) / letters;
-    const int em = face.fitEm(kAllSegments, static_cast<int>(width * (1.0f - 2 * kCellMargin)),
+    const float cellHeight = (kStripHeight - 2 * kStripEndPx) / letters;
+    const int em = face.fitEm(kAllSegments, static_cast<int>(kStripWidth * (1.0f - 2 * kCellMargin)),
                               static_cast<int>(cellHeight * (1.0f - kCellMargin)));
     const CLettering::Ink cell = face.measure(kAllSegments, em);
     CField lit(width, height), unlit(width, height);
     for (int i = 0; i < letters; ++i) {
         // Letter and unlit segments share one origin, so the lit segments lie exactly on their places.
-        const int originX = static_cast<int>(std::lround(width / 2.0f - (cell.left + cell.right) / 2.0f));
+        const int originX = static_cast<int>(std::lround(kStripWidth / 2.0f - (cell.left + cell.right) / 2.0f));
         const int originY =
-            static_cast<int>(std::lround(endPx + (i + 0.5f) * cellHeight - (cell.top + cell.bottom) / 2.0f));
-        face.draw(unlit, kAllSegments, em, originX, originY);
-        face.draw(lit, std::string(1, kTitle[i]), em, originX, originY);
-        paintRoundedFrame(unlit, {originX + cell.left - bezelPadPx, originY + cell.top - bezelPadPx},
-                          {originX + cell.right + bezelPadPx, originY + cell.bottom + bezelPadPx},
+            static_cast<int>(std::lround(kStripEndPx + (i + 0.5f) * cellHeight - (cell.top + cell.bottom) / 2.0f));
+        face.draw(unlit, kAllSegments, em, originX, originY, 1.0f, scale);
+        face.draw(lit, std::string(1, kTitle[i]), em, originX, originY, 1.0f, scale);
+        paintRoundedFrame(unlit, scaled(originX + cell.left - kBezelPadPx, originY + cell.top - kBezelPadPx),
+                          scaled(originX + cell.right + kBezelPadPx, originY + cell.bottom + kBezelPadPx),
                           kBezelRadiusPx * scale, kBezelWidthPx * scale, 1.0f);
     }
     // Scale marks down both sides, every fourth one longer.
-    for (int i = 0; (i + 1) * tickStepPx <= height - 2 * endPx; ++i) {
-        const float y = endPx + (i + 0.5f) * tickStepPx;
-        const float length = i % 4 == 0 ? tickLengthPx * 2 : tickLengthPx;
-        paintStroke(unlit, {{tickInsetPx, y}, {tickInsetPx + length, y}}, tickWidthPx, 1.0f);
-        paintStroke(unlit, {{width - tickInsetPx - length, y}, {width - tickInsetPx, y}}, tickWidthPx, 1.0f);
+    for (int i = 0; (i + 1) * kTickStepPx <= kStripHeight - 2 * kStripEndPx; ++i) {
+        const float y = kStripEndPx + (i + 0.5f) * kTickStepPx;
+        const float length = i % 4 == 0 ? kTickLengthPx * 2 : kTickLengthPx;
+        paintStroke(unlit, {scaled(kTickInsetPx, y), scaled(kTickInsetPx + length, y)}, kTickWidthPx * scale, 1.0f);
+        paintStroke(unlit, {scaled(kStripWidth - kTickInsetPx - length, y), scaled(kStripWidth - kTickInsetPx, y)},
+                    kTickWidthPx * scale, 1.0f);
     }
     CImage image(width, height, {0, 0, 0, 1});
     image.addLight(unlit, {kUnlit.r, kUnlit.g, kUnlit.b, kUnlitLevel});
@@ -83,7 +83,8 @@ CImage paintTitleStrip(const ArtFonts &fonts, int scale)
     // The fade runs over the classic rows' centres, so every variant is black at its very ends as the classic is.
     const float centreShift = 0.5f - 0.5f * scale;  // px from a row's index to its classic row's centre, scaled
     for (int y = 0; y < height; ++y) {
-        const float fade = smoothstep(0.0f, endPx, std::min<float>(y + centreShift, height - 1 - y + centreShift));
+        const float fade =
+            smoothstep(0.0f, kStripEndPx * scale, std::min<float>(y + centreShift, height - 1 - y + centreShift));
         for (int x = 0; x < width; ++x) {
             Colour &c = image.at(x, y);
             c = {c.r * fade, c.g * fade, c.b * fade, 1.0f};
@@ -95,25 +96,28 @@ CImage paintTitleStrip(const ArtFonts &fonts, int scale)
 
 CImage paintLogo(const ArtFonts &fonts, int scale)
 {
+    // Laid out at the classic size, painted at scale px per classic px.
     const CLettering &face = fonts.segments;
     const int width = kLogoWidth * scale, height = kLogoHeight * scale;  // px
     const std::string unlitText(std::string(kLogo).size(), kAllSegments[0]);
-    const int em = face.fitEm(unlitText, static_cast<int>(width * kLogoInkWidth), height);
+    const int em = face.fitEm(unlitText, static_cast<int>(kLogoWidth * kLogoInkWidth), kLogoHeight);
     const CLettering::Ink ink = face.measure(unlitText, em);
-    const int originX = static_cast<int>(std::lround(width / 2.0f - (ink.left + ink.right) / 2.0f));
-    const int originY = static_cast<int>(std::lround(height * kLogoCentreY - (ink.top + ink.bottom) / 2.0f));
+    const int originX = static_cast<int>(std::lround(kLogoWidth / 2.0f - (ink.left + ink.right) / 2.0f));
+    const int originY = static_cast<int>(std::lround(kLogoHeight * kLogoCentreY - (ink.top + ink.bottom) / 2.0f));
     CField lit(width, height), unlit(width, height);
-    face.draw(unlit, unlitText, em, originX, originY);
-    face.draw(lit, kLogo, em, originX, originY);
+    face.draw(unlit, unlitText, em, originX, originY, 1.0f, scale);
+    face.draw(lit, kLogo, em, originX, originY, 1.0f, scale);
 
     // A thin rule under the name, and the title and party in small letters beneath it.
     const float ruleY = originY + ink.bottom + ink.height() * 0.22f;
-    paintStroke(lit, {{originX + ink.left + 0.0f, ruleY}, {originX + ink.right + 0.0f, ruleY}}, kLogoRulePx * scale,
-                0.8f);
-    const int lineEm = face.fitEm(kLogoLine, static_cast<int>(width * kLogoLineWidth), height);
+    paintStroke(lit,
+                {{(originX + ink.left + 0.0f) * scale, ruleY * scale},
+                 {(originX + ink.right + 0.0f) * scale, ruleY * scale}},
+                kLogoRulePx * scale, 0.8f);
+    const int lineEm = face.fitEm(kLogoLine, static_cast<int>(kLogoWidth * kLogoLineWidth), kLogoHeight);
     const CLettering::Ink lineInk = face.measure(kLogoLine, lineEm);
     face.drawCentred(lit, kLogoLine, lineEm, originX + ink.right - lineInk.width() / 2.0f,
-                     ruleY + lineInk.height() * 1.4f, 0.9f);
+                     ruleY + lineInk.height() * 1.4f, 0.9f, scale);
 
     CImage image(width, height, {0, 0, 0, 1});
     image.addLight(unlit, {kLogoUnlit.r, kLogoUnlit.g, kLogoUnlit.b, kUnlitLevel});
