@@ -55,12 +55,15 @@ bool writeArtwork(const Artwork &artwork, const CImage &image, const std::string
 int writeAll(const std::string &folder, const std::vector<int> &scales, const std::vector<std::string> &files,
              const ArtFonts &fonts)
 {
-    for (const std::string &file : files)
-        if (std::none_of(artworkCatalog().begin(), artworkCatalog().end(),
-                         [&](const Artwork &artwork) { return artwork.fileName == file; })) {
-            std::fprintf(stderr, "artwork: no image named %s\n", file.c_str());
+    const bool onlyVariants = std::find(scales.begin(), scales.end(), 1) == scales.end();
+    for (const std::string &file : files) {
+        const auto named = std::find_if(artworkCatalog().begin(), artworkCatalog().end(),
+                                        [&](const Artwork &artwork) { return artwork.fileName == file; });
+        if (named == artworkCatalog().end() || (onlyVariants && !named->hasHdVariants)) {
+            std::fprintf(stderr, "artwork: no image named %s at that size\n", file.c_str());
             return 2;
         }
+    }
     for (const int scale : scales) {
         const std::string target = scale == 1 ? folder : folder + "/" + variantFolder(scale);
         std::error_code error;
