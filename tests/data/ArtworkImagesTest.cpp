@@ -7,6 +7,7 @@
 #include <iterator>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "ShowFiles.h"
@@ -171,20 +172,31 @@ std::string readFile(const std::string &path)
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
+// The classic files and the first variants, painted side by side; the larger variants run the same code.
 TEST(ArtworkTool, PaintsTheSameBytesOnEveryRun)
 {
     const std::string folder = std::string(ZORV_BINARY_DIR) + "/artwork_repaint";
     const std::string tool = std::string(ZORV_BINARY_DIR) + "/tools/artwork/artwork";
+    const int variantScale = ShowFiles::kHdScales[0];
     ASSERT_EQ(std::system(("mkdir -p '" + folder + "'").c_str()), 0);
-    ASSERT_EQ(std::system(("'" + tool + "' '" + folder + "'").c_str()), 0);
-    std::vector<std::string> paths;
-    for (const ShowFiles::Image &image : ShowFiles::kImages)
-        paths.push_back(image.path);
-    paths.push_back(ShowFiles::kHeightMap);
-    for (const std::string &path : paths) {
-        SCOPED_TRACE(path);
-        const std::string built = readFile(path);
-        const std::string repainted = readFile(folder + "/" + path.substr(path.rfind('/') + 1));
+    int classicStatus = -1, variantStatus = -1;
+    std::thread classic([&] { classicStatus = std::system(("'" + tool + "' --scale 1 '" + folder + "'").c_str()); });
+    variantStatus = std::system(("'" + tool + "' --scale " + std::to_string(variantScale) + " '" + folder + "'").c_str());
+    classic.join();
+    ASSERT_EQ(classicStatus, 0);
+    ASSERT_EQ(variantStatus, 0);
+    std::vector<std::string> names;  // under data/gfx and the repainting's folder
+    for (const ShowFiles::Image &image : ShowFiles::kImages) {
+        const std::string name = std::string(image.path).substr(std::string(image.path).rfind('/') + 1);
+        names.push_back(name);
+        if (image.hasHdVariants)
+            names.push_back("hd" + std::to_string(variantScale) + "/" + name);
+    }
+    names.push_back(std::string(ShowFiles::kHeightMap).substr(std::string(ShowFiles::kHeightMap).rfind('/') + 1));
+    for (const std::string &name : names) {
+        SCOPED_TRACE(name);
+        const std::string built = readFile("data/gfx/" + name);
+        const std::string repainted = readFile(folder + "/" + name);
         ASSERT_FALSE(built.empty());
         EXPECT_TRUE(built == repainted);
     }

@@ -37,7 +37,7 @@ expected=$( {
   echo share/zorv/data/digital.ttf
   printf 'share/zorv/data/readout/%s\n' 6x13.pcf.gz 9x18.pcf.gz 12x24.pcf.gz
   echo share/zorv/data/music/nylat.mp3
-  (cd data/gfx && ls) | sed 's|^|share/zorv/data/gfx/|'
+  (cd data/gfx && find . -type f ! -name '.*') | sed 's|^\./|share/zorv/data/gfx/|'
   echo share/applications/zorv.desktop
   echo share/metainfo/org.example.zorv.metainfo.xml
   echo share/icons/hicolor/48x48/apps/zorv.png
@@ -47,7 +47,7 @@ expected=$( {
 } | sort)
 installed=$(cd "$root" && find . ! -type d | sed 's|^\./||' | sort)
 check "installed files" "$expected" "$installed"
-for file in script.xml music/nylat.mp3 $(cd data && ls gfx/*); do
+for file in script.xml music/nylat.mp3 $(cd data && find gfx -type f ! -name '.*'); do
   cmp -s "data/$file" "$root/share/zorv/data/$file" || { echo "FAIL: installed $file differs from data/$file"; fail=1; }
 done
 # The font is a link to Debian's file, not a copy; relative, as the prefix is the font's own (/usr).

@@ -8,6 +8,8 @@
 
 namespace {
 
+// Lengths in px are at the classic size; a variant draws the same lines at scale px per classic px, their edges
+// anti-aliased over one of its own pixels.
 constexpr int kSize = 512;            // px per side
 constexpr int kMinorStep = 32;        // px between faint lines
 constexpr int kMajorStep = 128;       // px between bright lines
@@ -28,20 +30,17 @@ float lineDistance(float c, int step)
     return std::min(m, step - m);
 }
 
-// Coverage 0..1 of a line of the given half-width px at distance px from its centre.
-float core(float distance, float halfWidth)
-{
-    return std::clamp(halfWidth + 0.5f - distance, 0.0f, 1.0f);
-}
-
 }  // namespace
 
-CImage paintGridTexture(const ArtFonts &)
+CImage paintGridTexture(const ArtFonts &, int scale)
 {
-    CField lines(kSize, kSize);
-    for (int y = 0; y < kSize; ++y)
-        for (int x = 0; x < kSize; ++x) {
-            const float cx = x + 0.5f, cy = y + 0.5f;
+    const int size = kSize * scale;  // px
+    // Coverage 0..1 of a line of the given half-width px at distance px from its centre.
+    const auto core = [scale](float distance, float halfWidth) { return bandCoverage(halfWidth, distance, scale); };
+    CField lines(size, size);
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x) {
+            const float cx = pixelCentre(x, scale), cy = pixelCentre(y, scale);
             const float minor = kMinorLevel * std::max(core(lineDistance(cx, kMinorStep), kMinorHalfPx),
                                                        core(lineDistance(cy, kMinorStep), kMinorHalfPx));
             const float major = kMajorLevel * std::max(core(lineDistance(cx, kMajorStep), kMajorHalfPx),
@@ -57,10 +56,10 @@ CImage paintGridTexture(const ArtFonts &)
             lines.at(x, y) = std::max({minor, major, border, tick});
         }
     CField glow = lines;
-    glow.blur(kGlowRadius, true);
-    CImage image(kSize, kSize, {0, 0, 0, 1});
-    for (int y = 0; y < kSize; ++y)
-        for (int x = 0; x < kSize; ++x) {
+    glow.blur(kGlowRadius * scale, true);
+    CImage image(size, size, {0, 0, 0, 1});
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x) {
             const float v = std::min(1.0f, lines.at(x, y) + kGlowLevel * glow.at(x, y));
             image.at(x, y) = {v, v, v, 1.0f};
         }

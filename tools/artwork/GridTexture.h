@@ -5,4 +5,5 @@
 struct ArtFonts;
 
 // grid.png: bright glowing lines on black, one face of the room cube; the border lines meet across cube edges.
-CImage paintGridTexture(const ArtFonts &);
+// 512x512 at scale 1; each side times scale (px per classic px) at the others.
+CImage paintGridTexture(const ArtFonts &, int scale);

@@ -50,7 +50,7 @@ float riverX(float y)
 
 }  // namespace
 
-CImage paintHeightMap(const ArtFonts &)
+CImage paintHeightMap(const ArtFonts &, int)
 {
     const CNoise ridges(61, kNoisePeriod), warpX(62, kNoisePeriod), warpY(63, kNoisePeriod), hills(64, kNoisePeriod);
     CField height(kSize, kSize);

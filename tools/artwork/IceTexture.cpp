@@ -8,6 +8,7 @@
 
 namespace {
 
+// Lengths in px are at the classic size; a variant samples the same picture at scale px per classic px.
 constexpr int kSize = 512;              // px per side
 constexpr int kLargeCells = 9;          // facets per side
 constexpr int kSmallCells = 24;         // fine cracks per side
@@ -28,15 +29,15 @@ float edgePx(const CCellNoise &cells, int count, float u, float v)
 
 }  // namespace
 
-CImage paintIceTexture(const ArtFonts &)
+CImage paintIceTexture(const ArtFonts &, int scale)
 {
     const CCellNoise large(71, kLargeCells), small(72, kSmallCells);
     const CNoise cloud(73, kNoisePeriod), warpX(74, kNoisePeriod), warpY(75, kNoisePeriod), streak(76, kNoisePeriod);
-    CImage image(kSize, kSize, {0, 0, 0, 1});
+    CImage image(kSize * scale, kSize * scale, {0, 0, 0, 1});
     const float shift = kShadowShiftPx / kSize;
-    for (int y = 0; y < kSize; ++y)
-        for (int x = 0; x < kSize; ++x) {
-            const float u = (x + 0.5f) / kSize, v = (y + 0.5f) / kSize;
+    for (int y = 0; y < image.getHeight(); ++y)
+        for (int x = 0; x < image.getWidth(); ++x) {
+            const float u = pixelCentre(x, scale) / kSize, v = pixelCentre(y, scale) / kSize;
             const float nu = u * kNoisePeriod, nv = v * kNoisePeriod;
             const float wu = u + kWarp * cloud.fractal(nu + 3.1f, nv, 4) + 0.3f * kWarp * warpX.fractal(nu * 2, nv * 2, 3);
             const float wv = v + kWarp * warpY.fractal(nu, nv + 5.7f, 4);

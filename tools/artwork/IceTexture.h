@@ -5,4 +5,5 @@
 struct ArtFonts;
 
 // iceTex.png: pale cyan and white ice crackled into facets; tiles seamlessly, for sphere maps and the terrain.
-CImage paintIceTexture(const ArtFonts &);
+// 512x512 at scale 1; each side times scale (px per classic px) at the others.
+CImage paintIceTexture(const ArtFonts &, int scale);

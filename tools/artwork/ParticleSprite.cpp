@@ -16,7 +16,7 @@ constexpr float kFadeEnd = 0.97f;
 
 }  // namespace
 
-CImage paintParticleSprite(const ArtFonts &)
+CImage paintParticleSprite(const ArtFonts &, int)
 {
     CImage image(kSize, kSize, {1, 1, 1, 0});
     const float half = kSize / 2.0f;

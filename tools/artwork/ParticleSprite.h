@@ -5,4 +5,5 @@
 struct ArtFonts;
 
 // particle2.png: a white, soft round glow whose alpha falls to exactly 0 well inside the square.
-CImage paintParticleSprite(const ArtFonts &);
+// Painted at the classic size only (scale is not read): a glow this smooth loses nothing when magnified.
+CImage paintParticleSprite(const ArtFonts &, int scale);

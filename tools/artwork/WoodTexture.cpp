@@ -7,7 +7,7 @@
 
 namespace {
 
-constexpr int kSize = 256;          // px per side
+constexpr int kSize = 256;          // px per side at the classic size; a variant samples it at scale px per px
 constexpr int kNoisePeriod = 4;     // lattice cells per side of the ring distortion
 constexpr int kFibrePeriod = 32;    // lattice cells per side of the fibre noise
 constexpr float kRings = 21.0f;     // growth rings across the height (whole number, so it tiles)
@@ -18,13 +18,13 @@ constexpr Colour kLateWood{0.36f, 0.19f, 0.08f, 1.0f};
 
 }  // namespace
 
-CImage paintWoodTexture(const ArtFonts &)
+CImage paintWoodTexture(const ArtFonts &, int scale)
 {
     const CNoise bend(81, kNoisePeriod), fibre(82, kFibrePeriod), tone(83, kNoisePeriod), width(84, kNoisePeriod);
-    CImage image(kSize, kSize, {0, 0, 0, 1});
-    for (int y = 0; y < kSize; ++y)
-        for (int x = 0; x < kSize; ++x) {
-            const float u = (x + 0.5f) / kSize, v = (y + 0.5f) / kSize;
+    CImage image(kSize * scale, kSize * scale, {0, 0, 0, 1});
+    for (int y = 0; y < image.getHeight(); ++y)
+        for (int x = 0; x < image.getWidth(); ++x) {
+            const float u = pixelCentre(x, scale) / kSize, v = pixelCentre(y, scale) / kSize;
             const float nu = u * kNoisePeriod, nv = v * kNoisePeriod;
             // Rings run along x; their height wanders with a smooth distortion.
             const float ring = v * kRings + kRingWarp * bend.fractal(nu, nv, 2, 0.35f);

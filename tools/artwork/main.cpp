@@ -1,8 +1,10 @@
-// Paints the show's artwork: every image into one folder, or all of them onto one contact sheet for review, or
-// the program's icon at one size.
+// Paints the show's artwork: every image into one folder (and its variants for large render sizes into the folders
+// under it), or all of them onto one contact sheet for review, or the program's icon at one size.
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -17,7 +19,7 @@
 namespace {
 
 constexpr const char *kUsage =
-    "usage: artwork <output folder>\n"
+    "usage: artwork [--scale <1|2|4>] <output folder> [file ...]\n"
     "       artwork --contact-sheet <sheet.png>\n"
     "       artwork --icon <size in px> <icon.png>\n";
 
@@ -48,14 +50,33 @@ bool writeArtwork(const Artwork &artwork, const CImage &image, const std::string
     return true;
 }
 
-// Paints every catalogue entry into folder; 0 on success.
-int writeAll(const std::string &folder, const ArtFonts &fonts)
+// Paints the catalogue entries named in files (all when it is empty) at each of scales into folder, the variants
+// into their folders under it; 0 on success.
+int writeAll(const std::string &folder, const std::vector<int> &scales, const std::vector<std::string> &files,
+             const ArtFonts &fonts)
 {
-    for (const Artwork &artwork : artworkCatalog()) {
-        const std::string path = folder + "/" + artwork.fileName;
-        if (!writeArtwork(artwork, artwork.paint(fonts), path)) {
-            std::fprintf(stderr, "artwork: cannot write %s\n", path.c_str());
-            return 1;
+    const bool onlyVariants = std::find(scales.begin(), scales.end(), 1) == scales.end();
+    for (const std::string &file : files) {
+        const auto named = std::find_if(artworkCatalog().begin(), artworkCatalog().end(),
+                                        [&](const Artwork &artwork) { return artwork.fileName == file; });
+        if (named == artworkCatalog().end() || (onlyVariants && !named->hasHdVariants)) {
+            std::fprintf(stderr, "artwork: no image named %s at that size\n", file.c_str());
+            return 2;
+        }
+    }
+    for (const int scale : scales) {
+        const std::string target = scale == 1 ? folder : folder + "/" + variantFolder(scale);
+        std::error_code error;
+        std::filesystem::create_directories(target, error);
+        for (const Artwork &artwork : artworkCatalog()) {
+            if ((scale != 1 && !artwork.hasHdVariants) ||
+                (!files.empty() && std::find(files.begin(), files.end(), artwork.fileName) == files.end()))
+                continue;
+            const std::string path = target + "/" + artwork.fileName;
+            if (!writeArtwork(artwork, artwork.paint(fonts, scale), path)) {
+                std::fprintf(stderr, "artwork: cannot write %s\n", path.c_str());
+                return 1;
+            }
         }
     }
     return 0;
@@ -68,7 +89,7 @@ int writeSheet(const std::string &path, const ArtFonts &fonts)
     images.reserve(artworkCatalog().size());
     std::vector<SheetEntry> entries;
     for (const Artwork &artwork : artworkCatalog()) {
-        images.push_back(artwork.paint(fonts));
+        images.push_back(artwork.paint(fonts, 1));
         const bool hasAlpha = artwork.layout == PixelLayout::GreyAlpha || artwork.layout == PixelLayout::Rgba;
         entries.push_back({artwork.fileName, &images.back(), hasAlpha});
     }
@@ -82,7 +103,7 @@ int writeSheet(const std::string &path, const ArtFonts &fonts)
 // Writes the icon, sizePx square, to path; 0 on success.
 int writeIcon(int sizePx, const std::string &path, const ArtFonts &fonts)
 {
-    if (!writeArtwork(Artwork{path, PixelLayout::Rgba, nullptr}, paintAppIcon(fonts, sizePx), path)) {
+    if (!writeArtwork(Artwork{path, PixelLayout::Rgba, nullptr, false}, paintAppIcon(fonts, sizePx), path)) {
         std::fprintf(stderr, "artwork: cannot write %s\n", path.c_str());
         return 1;
     }
@@ -96,7 +117,17 @@ int main(int argc, char *argv[])
     const bool sheet = argc == 3 && std::strcmp(argv[1], "--contact-sheet") == 0;
     const bool icon = argc == 4 && std::strcmp(argv[1], "--icon") == 0;
     const int iconSide = icon ? std::atoi(argv[2]) : 0;
-    if ((argc != 2 && !sheet && !icon) || (icon && (iconSide < kMinIconSide || iconSide > kMaxIconSide))) {
+    const bool oneScale = argc >= 4 && std::strcmp(argv[1], "--scale") == 0;
+    std::vector<int> scales{1};
+    for (const int scale : kHdScales)
+        scales.push_back(scale);
+    if (oneScale) {
+        const int scale = std::atoi(argv[2]);
+        scales.erase(std::remove_if(scales.begin(), scales.end(), [&](int s) { return s != scale; }), scales.end());
+    }
+    const bool paintFiles = !sheet && !icon && argc >= 2 && argv[1][0] != '-';
+    if ((!paintFiles && !oneScale && !sheet && !icon) || scales.empty() ||
+        (icon && (iconSide < kMinIconSide || iconSide > kMaxIconSide))) {
         std::fputs(kUsage, stderr);
         return 2;
     }
@@ -109,5 +140,8 @@ int main(int argc, char *argv[])
     const ArtFonts fonts{segments, code};
     if (icon)
         return writeIcon(iconSide, argv[3], fonts);
-    return sheet ? writeSheet(argv[2], fonts) : writeAll(argv[1], fonts);
+    if (sheet)
+        return writeSheet(argv[2], fonts);
+    const int folderArg = oneScale ? 3 : 1;
+    return writeAll(argv[folderArg], scales, std::vector<std::string>(argv + folderArg + 1, argv + argc), fonts);
 }
