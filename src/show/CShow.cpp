@@ -21,7 +21,8 @@ CEngine *startEngine()
 
 CShow::CShow(Music music, const char *scriptPath) : engine(startEngine()), demo(nullptr)
 {
-    engine->initGL(kRenderWidth, kRenderHeight, kRenderOffsetY);
+    const RenderSize size = CFrameTarget::showRenderSize();
+    engine->initGL(size.width, size.height, size.height / 4);
     CStartupWarmup warmup(engine);
     demo = new CDemo();
     if (music == Music::FollowsTimeline)

@@ -115,7 +115,7 @@ TEST(GlowPassPaths, GlowToldWhereTheLightIsDrawsTheWholeGlow)
         // Over a black clear colour the whole glow leaves every pixel outside the reach's box black.
         if (c.clearGrey > 0.0f)
             continue;
-        const ScreenRect box = CGlowReach(c.lit).lit();
+        const ScreenRect box = CGlowReach(c.lit, kClassicRenderSize).lit();
         size_t litOutside = 0, litInside = 0;
         for (int y = 0; y < kRenderHeight; ++y)
             for (int x = 0; x < kRenderWidth; ++x) {
