@@ -305,6 +305,9 @@ bool CCompositePass::drawInOnePass(const OverlayLayer layers[kLayers])
     const int dots = layers[kDotsLayerIndex].texture ? dotsChoice(layers[kDotsLayerIndex].texture) : -1;
     if (!valid() || dots < 0 || !sameColour(layers[kDotsLayerIndex].colour, baked[kDotsLayerIndex].colour, 4))
         return false;  // an untextured layer is drawn in plain colour: the reference does that
+    // A shift of a fraction of a pixel has the reference filter between texels, which the baked texels cannot.
+    if ((static_cast<long long>(layers[kDotsLayerIndex].x) * area.getWidth()) % kOverlayWidth != 0)
+        return false;
     for (int i = kFrameLayerIndex; i < kLayers; ++i) {
         const bool tinted = i == kGreenLayerIndex || i == kBlueLayerIndex;
         if (layers[i].texture != baked[i].texture || !sameColour(layers[i].colour, baked[i].colour, tinted ? 3 : 4))

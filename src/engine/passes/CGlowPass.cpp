@@ -289,8 +289,11 @@ void CGlowPass::fast(GLuint copyTexture, GLuint glowTexture, const ScreenRect *l
     const GLint *bound = scissorWas ? scissorBox : nullptr;
     beginFast(copyTexture);
     // Squares of its own need neither the window's corner nor a copy after each step; a scissor in force
-    // bounds the steps in the window's corner, so it keeps the corner.
-    if (squaresReady && !scissorWas) {
+    // bounds the steps in the window's corner, so it keeps the corner. Their frame buffers interpolate the
+    // taps' coordinates with the frame's own rounding only where 1 / side is exact (a power of two): at other
+    // sizes a texel's filter weights can come out one step apart, so the steps draw in the corner there.
+    const int side = area.glowSize();
+    if (squaresReady && !scissorWas && (side & (side - 1)) == 0) {
         blurInSquares(reach);
         sum(copyTexture, reach, scissorBox, scissorWas);
         return;
