@@ -210,6 +210,7 @@ void CEngine::setRenderSize(const RenderSize &size)
     if (size == area.size())
         return;
     area.setSize(size.width, size.height);
+    textureManager->setMagnification(area.pixelScale());
     GLint bound = 0;
     glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
     defineBlackTexture(sceneTexture, size.width, size.height);

@@ -13,7 +13,8 @@ namespace {
 // The engine, its image cache fed by worker threads that decode the show's images while the scenes are built.
 CEngine *startEngine()
 {
-    CTextureManager::preload(ShowPaths::kImageFolder);
+    const RenderSize size = CFrameTarget::showRenderSize();
+    CTextureManager::preload(ShowPaths::kImageFolder, static_cast<float>(size.height) / kRenderHeight);
     return CEngine::instance();
 }
 
