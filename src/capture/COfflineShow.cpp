@@ -113,6 +113,27 @@ bool COfflineShow::renderUpTo(int ms)
     return true;
 }
 
+bool COfflineShow::setRenderSize(const RenderSize &size)
+{
+    if (!target.resize(size))
+        return false;
+    CEngine::instance()->setRenderSize(size);
+    render = size;
+    supersample = 1;
+    bottomUp.resize(static_cast<size_t>(render.width) * 3 * render.height);
+    const size_t readBytes = static_cast<size_t>(render.width) * 4 * render.height;
+    for (const GLuint buffer : readBuffers)
+        if (buffer) {
+            glBindBuffer(GL_PIXEL_PACK_BUFFER, buffer);
+            glBufferData(GL_PIXEL_PACK_BUFFER, static_cast<GLsizeiptr>(readBytes), nullptr, GL_STREAM_READ);
+            glBindBuffer(GL_PIXEL_PACK_BUFFER, 0);
+        }
+    for (std::vector<unsigned char> &copy : readCopies)
+        if (!copy.empty())
+            copy.resize(readBytes);
+    return true;
+}
+
 RenderSize COfflineShow::outputSize() const
 {
     return RenderSize{render.width / supersample, render.height / supersample};

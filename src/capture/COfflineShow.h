@@ -31,6 +31,9 @@ public:
     // Draws the frames of the fps grid before ms that are still due, then the frame at ms; false, with the
     // frame at ms not drawn, once the stop flag is set.
     bool renderUpTo(int ms);
+    // Draws at another render size from the next frame on (the frame target and the engine's targets made anew,
+    // the pixel buffers too; allocates): for the bench. false, nothing changed, where the target cannot.
+    bool setRenderSize(const RenderSize &size);
     // The size of every read-back: the render size, divided by the supersampling.
     RenderSize outputSize() const;
     // Reads the finished frame's render area as top-down RGB, outputSize() x 3 bytes.
