@@ -31,10 +31,11 @@ bool CShowWindow::open(const char *program)
         return false;
     RenderSize size = kClassicRenderSize;
     std::string line;
-    const bool chosen = RenderSizeChoice::choose({renderSizeAsked, width, height, false, 1}, &size, &line);
-    std::fprintf(stderr, "%s: %s\n", program, line.c_str());
-    if (!chosen)
+    if (!RenderSizeChoice::choose({renderSizeAsked, width, height, false, 1}, &size, &line)) {
+        std::fprintf(stderr, "%s: %s\n", program, line.c_str());
         return false;
+    }
+    std::printf("%s: %s\n", program, line.c_str());
     const RenderSize classic = kClassicRenderSize;
     native = renderSizeAsked == "native" || (renderSizeAsked.empty() && size != classic);
     if (target.create(size))

@@ -84,7 +84,7 @@ COfflineShow *buildShow(const CommandLine &options)
         std::fprintf(stderr, "%s: %s\n", kProgram, line.c_str());
         return nullptr;
     }
-    std::fprintf(stderr, "%s: %s\n", kProgram, line.c_str());
+    std::printf("%s: %s\n", kProgram, line.c_str());
     COfflineShow *show = new COfflineShow(options.fps, ShowPaths::kScript, size, options.supersample);
     show->setStopFlag(&interrupted);
     return show;

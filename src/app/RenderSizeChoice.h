@@ -20,7 +20,7 @@ struct Request
 
 // The render size (needs the GL context: the renderer and its limits): WxH as asked, native (the 2:1 band of
 // the box), classic (1024x512), or by default native on a graphics card and classic on a software renderer
-// (and in a capture without --size). *line says in one line which size was taken and why. false, with *line
+// (and in a capture without --size). *line says in one line which size was taken and why (for standard output). false, with *line
 // the error, when asked names no size or the GL cannot draw it.
 bool choose(const Request &request, RenderSize *size, std::string *line);
 

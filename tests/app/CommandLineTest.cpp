@@ -152,10 +152,11 @@ std::set<std::string> switchesIn(const std::string &text)
     return found;
 }
 
-// The lines of the README from the heading line start up to the next line that begins with "#".
-std::string readmeSection(const std::string &start)
+// The lines of a document of the repository (the README unless told) from the heading line start up to the next
+// line that begins with "#".
+std::string readmeSection(const std::string &start, const char *document = "README.md")
 {
-    std::ifstream file(std::string(ZORV_SOURCE_DIR) + "/README.md");
+    std::ifstream file(std::string(ZORV_SOURCE_DIR) + "/" + document);
     std::string line, section;
     bool inside = false;
     while (std::getline(file, line)) {
@@ -175,7 +176,9 @@ std::string readmeSection(const std::string &start)
 TEST(CommandLine, HelpListsEverySwitchTheReadmeNames)
 {
     const std::string help = CommandLine::helpText();
-    const std::string readme = readmeSection("## Switches and keys") + readmeSection("## Recording a video");
+    // The render sizes' switches are described on a page of their own.
+    const std::string readme = readmeSection("## Switches and keys") + readmeSection("## Recording a video") +
+                               readmeSection("## Captures at any size", "docs/render-sizes.md");
     ASSERT_FALSE(readme.empty());
     EXPECT_EQ(switchesIn(help), switchesIn(readme));
     for (const std::string &name : switchesIn(help)) {
