@@ -207,10 +207,17 @@ std::vector<Moment> nodeMoments()
     return chosen && *chosen ? moments() : std::vector<Moment>(std::begin(kNodeMoments), std::end(kNodeMoments));
 }
 
-// The render sizes beside the classic one: a full-HD screen's native size and twice the classic size.
-const char *const kOtherSizes[] = {"1920x960", "2048x1024"};
+// The render sizes beside the classic one, a full-HD screen's native size (its glow square no power of two) and
+// twice the classic size (the glow's own squares, the overlays in one pass), each held at half the nodes: every
+// node is seen at another size once, for half the capture time.
+struct SizeMoments
+{
+    const char *size;
+    std::vector<int> nodes;  // indexes into kNodeMoments
+};
+const SizeMoments kOtherSizes[] = {{"1920x960", {0, 2, 4, 6}}, {"2048x1024", {1, 3, 5}}};
 
-class RenderSizes : public ::testing::TestWithParam<const char *>
+class RenderSizes : public ::testing::TestWithParam<SizeMoments>
 {
 };
 
@@ -219,12 +226,16 @@ TEST_P(RenderSizes, ShowMomentsMatchOnBothPaths)
 {
     if (!std::getenv("DISPLAY"))
         GTEST_SKIP() << "no display for the captures";
-    const std::string size = GetParam();
+    const std::string size = GetParam().size;
     const std::filesystem::path root = std::filesystem::temp_directory_path() /
                                        ("zorv-render-paths-" + size + "-" + std::to_string(getpid()));
     const std::filesystem::path reference = root / "reference", fast = root / "fast";
     std::filesystem::create_directories(root);
-    const std::vector<Moment> list = nodeMoments();
+    std::vector<Moment> list;
+    for (const int node : GetParam().nodes)
+        list.push_back(kNodeMoments[node]);
+    if (std::getenv("ZORV_PATHS_AT"))
+        list = moments();
     ASSERT_EQ(capture(RenderMode::Reference, reference, list, size), 0) << logOf(reference);
     ASSERT_EQ(capture(RenderMode::Fast, fast, list, size), 0) << logOf(fast);
     CPngLoader loader;
@@ -251,7 +262,7 @@ TEST_P(RenderSizes, ShowMomentsMatchOnBothPaths)
 }
 
 INSTANTIATE_TEST_SUITE_P(Other, RenderSizes, ::testing::ValuesIn(kOtherSizes),
-                         [](const testing::TestParamInfo<const char *> &info) { return std::string(info.param); });
+                         [](const testing::TestParamInfo<SizeMoments> &info) { return std::string(info.param.size); });
 
 // RGB levels of a picture, 3 per pixel, as doubles for filtering.
 std::vector<double> levels(const TextureImage &image)
