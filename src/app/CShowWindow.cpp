@@ -99,8 +99,11 @@ void CShowWindow::followNativeSize()
     if (!native || !target.isOffscreen())
         return;
     const RenderSize size = CRenderArea::fitting(width, height, CGLFeatures::maxFrameSide());
-    if (size != target.renderSize() && target.resize(size))
+    if (size != target.renderSize() && target.resize(size)) {
         sizeChanged = true;
+        std::printf("zorv: render size %dx%d: native, the 2:1 band of the %dx%d window\n", size.width, size.height,
+                    width, height);
+    }
 }
 
 bool CShowWindow::takeRenderSizeChange(RenderSize *size)

@@ -62,9 +62,9 @@ CEngine::CEngine()
 {
     gluQuadricNormals(quadric, GLU_SMOOTH);
     glGenTextures(1, &sceneTexture);
-    defineBlackTexture(sceneTexture, kRenderWidth, kRenderHeight);
+    defineBlackTexture(sceneTexture, area.getWidth(), area.getHeight());
     glGenTextures(1, &trailTexture);
-    defineBlackTexture(trailTexture, kRenderWidth, kRenderHeight);
+    defineBlackTexture(trailTexture, area.getWidth(), area.getHeight());
     passes = new CPassSet(area, trailTexture, sceneTexture);
     fastShapes = passes->fastSelected();
 }

@@ -128,11 +128,12 @@ bool CGlowPass::buildSquares()
     glGenTextures(2, squares);
     glGenFramebuffers(2, squareFramebuffers);
     bool complete = true;
+    const int side = squaresExact() ? area.glowSize() : 1;  // as resize keeps it
     for (int i = 0; i < 2; ++i) {
         // Filtered and repeating as the glow texture the steps copy into.
         glBindTexture(GL_TEXTURE_2D, squares[i]);
         TextureSampling::setBound(GL_LINEAR, GL_REPEAT);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, area.glowSize(), area.glowSize(), 0, GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, side, side, 0, GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
         glBindFramebuffer(GL_FRAMEBUFFER, squareFramebuffers[i]);
         glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, squares[i], 0);
         complete = complete && glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
@@ -148,11 +149,19 @@ void CGlowPass::resize()
         return;
     GLint bound = 0;
     glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
+    // A side the squares are not drawn at (see fast) keeps a single texel instead of a square nobody reads.
+    const int side = squaresExact() ? area.glowSize() : 1;
     for (GLuint square : squares) {
         glBindTexture(GL_TEXTURE_2D, square);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, area.glowSize(), area.glowSize(), 0, GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, side, side, 0, GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
     }
     glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(bound));
+}
+
+bool CGlowPass::squaresExact() const
+{
+    const int side = area.glowSize();
+    return (side & (side - 1)) == 0;
 }
 
 void CGlowPass::drawCube(const ScreenRect &area, const GLint *bound)
@@ -289,11 +298,8 @@ void CGlowPass::fast(GLuint copyTexture, GLuint glowTexture, const ScreenRect *l
     const GLint *bound = scissorWas ? scissorBox : nullptr;
     beginFast(copyTexture);
     // Squares of its own need neither the window's corner nor a copy after each step; a scissor in force
-    // bounds the steps in the window's corner, so it keeps the corner. Their frame buffers interpolate the
-    // taps' coordinates with the frame's own rounding only where 1 / side is exact (a power of two): at other
-    // sizes a texel's filter weights can come out one step apart, so the steps draw in the corner there.
-    const int side = area.glowSize();
-    if (squaresReady && !scissorWas && (side & (side - 1)) == 0) {
+    // bounds the steps in the window's corner, so it keeps the corner.
+    if (squaresReady && !scissorWas && squaresExact()) {
         blurInSquares(reach);
         sum(copyTexture, reach, scissorBox, scissorWas);
         return;

@@ -18,6 +18,10 @@ public:
     bool build();
     // The scratch squares made anew at the render size's glow square, after it changed.
     void resize();
+    // True where the squares draw the corner's picture: their frame buffers interpolate the taps' coordinates
+    // with the frame's own rounding only where 1 / side is exact, a power of two; at other sides a texel's filter
+    // weights can come out one step apart.
+    bool squaresExact() const;
 
     // The steps one blended quad at a time.
     void reference(GLuint copyTexture, GLuint glowTexture);

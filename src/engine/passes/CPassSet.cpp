@@ -3,9 +3,9 @@
 #include "engine/CRenderArea.h"
 
 CPassSet::CPassSet(const CRenderArea &area, GLuint trailTexture, GLuint sceneTexture)
-    : area(area), frameCopy(area), glowPass(area, frameCopy), radialPass(area, frameCopy), repeatPass(area, frameCopy), areaPass(area),
-      trailPass(area, frameCopy, trailTexture, sceneTexture), compositePass(area, trailPass),
-      wanted(CRenderPath::fromEnvironment())
+    : area(area), frameCopy(area), glowPass(area, frameCopy), radialPass(area, frameCopy),
+      repeatPass(area, frameCopy), areaPass(area), trailPass(area, frameCopy, trailTexture, sceneTexture),
+      compositePass(area, trailPass), wanted(CRenderPath::fromEnvironment())
 {
 }
 
