@@ -10,6 +10,7 @@
 #include "engine/CRenderArea.h"
 #include "engine/passes/CPassSet.h"
 #include "support/GLContext.h"
+#include "support/TestPasses.h"
 
 namespace {
 
@@ -18,21 +19,6 @@ namespace {
 // state: at the classic size, at a full-HD screen's native size (its glow square no power of two) and at twice
 // the classic size.
 const RenderSize kSizes[] = {{1024, 512}, {1920, 960}, {2048, 1024}};
-
-// A linear-filtered black texture of w x h, BGRA as the engine defines its targets.
-GLuint blackTexture(int w, int h)
-{
-    std::vector<unsigned char> texels(static_cast<size_t>(w) * h * 4, 0);
-    for (size_t alpha = 3; alpha < texels.size(); alpha += 4)
-        texels[alpha] = 255;
-    GLuint texture = 0;
-    glGenTextures(1, &texture);
-    glBindTexture(GL_TEXTURE_2D, texture);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, w, h, 0, GL_BGRA, GL_UNSIGNED_BYTE, texels.data());
-    return texture;
-}
 
 // A texture of w x h in format whose texel (x, y) channel c is texel(x, y, c).
 GLuint layerTexture(GLenum format, int channels, int w, int h, const std::function<int(int, int, int)> &texel)
@@ -80,17 +66,14 @@ protected:
         if (!CShaderProgram::supported() || !CFrameTarget::supported())
             GTEST_SKIP() << "no GLSL or frame buffer objects: the fast passes are the reference ones";
         size = GetParam();
-        area.setSize(size.width, size.height);
         ASSERT_TRUE(target.create(size)) << target.reason();
-        trail = blackTexture(size.width, size.height);
-        scene = blackTexture(size.width, size.height);
-        copy = blackTexture(size.width, size.height);
-        glow = blackTexture(area.glowSize(), area.glowSize());
-        passes = new CPassSet(area, trail, scene);
-        passes->build();
+        own = new TestPasses(size);
+        passes = &own->set();
+        copy = own->copy;
+        glow = own->glowTexture;
         passes->select(RenderMode::Fast);
         ASSERT_EQ(passes->selected(), RenderMode::Fast) << "the fast programs do not run here";
-        glViewport(0, area.offsetY(), size.width, size.height);
+        glViewport(0, own->area().offsetY(), size.width, size.height);
         glMatrixMode(GL_PROJECTION);
         glLoadIdentity();
         glMatrixMode(GL_MODELVIEW);
@@ -99,9 +82,7 @@ protected:
 
     void TearDown() override
     {
-        delete passes;
-        const GLuint textures[] = {trail, scene, copy, glow};
-        glDeleteTextures(4, textures);
+        delete own;
         glClearColor(0, 0, 0, 0);
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
     }
@@ -122,7 +103,7 @@ protected:
         glDisable(GL_TEXTURE_2D);
         glDisable(GL_BLEND);
         glDisable(GL_FOG);
-        glWindowPos2i(0, area.offsetY());
+        glWindowPos2i(0, own->area().offsetY());
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
         glDrawPixels(size.width, size.height, GL_RGB, GL_UNSIGNED_BYTE, rgb.data());
         glEnable(GL_DEPTH_TEST);
@@ -166,10 +147,10 @@ protected:
     }
 
     RenderSize size{};
-    CRenderArea area;
     CFrameTarget target;
-    CPassSet *passes = nullptr;
-    GLuint trail = 0, scene = 0, copy = 0, glow = 0;
+    TestPasses *own = nullptr;
+    CPassSet *passes = nullptr;  // own's
+    GLuint copy = 0, glow = 0;   // own's work textures
     const std::vector<unsigned char> *current = nullptr;
 };
 
