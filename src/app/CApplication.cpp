@@ -53,7 +53,7 @@ int CApplication::run(const CommandLine &options, const char *version)
         SDL_Quit();
         return 1;
     }
-    CShowWindow window(options.fullscreen, options.windowWidth, options.windowHeight, options.vsync);
+    CShowWindow window(options.fullscreen, options.windowWidth, options.windowHeight, options.vsync, options.renderSize);
     if (!window.open("zorv")) {
         SDL_Quit();
         return 1;

@@ -46,6 +46,10 @@ bool CMainLoop::pass(Uint32 ticks, EventSource source, void *context)
     previousTicks = ticks;
     // The timeline follows the heard soundtrack while there is one; the engine clock keeps wall time.
     const int delta = clock.advance(steadyMs(), wallDelta, engine->music->getClock());
+    // A resize the viewer made last frame: the render targets follow before this frame draws.
+    RenderSize resized = kClassicRenderSize;
+    if (window->takeRenderSizeChange(&resized))
+        engine->setRenderSize(resized);
     show->step(static_cast<int>(ticks - startTicks) + clockStart, tools ? tools->beforeFrame(delta) : delta);
     bool quit = false;
     if (isOver(engine->getTime())) {

@@ -2,7 +2,9 @@
 
 #include <cstdio>
 
+#include "app/RenderSizeChoice.h"
 #include "engine/CEngine.h"
+#include "engine/CGLFeatures.h"
 
 namespace {
 
@@ -10,9 +12,9 @@ constexpr Uint32 kModeFlags = SDL_HWSURFACE | SDL_OPENGL | SDL_ASYNCBLIT;
 
 }  // namespace
 
-CShowWindow::CShowWindow(bool fullscreen, int windowWidth, int windowHeight, bool vsync)
+CShowWindow::CShowWindow(bool fullscreen, int windowWidth, int windowHeight, bool vsync, const std::string &renderSize)
     : fullscreen(fullscreen), direct(false), vsync(vsync), desktopWidth(kWindowWidth), desktopHeight(kWindowHeight),
-      windowWidth(windowWidth), windowHeight(windowHeight), width(0), height(0)
+      windowWidth(windowWidth), windowHeight(windowHeight), width(0), height(0), renderSizeAsked(renderSize)
 {
     // Before the first mode is set SDL reports the desktop's own mode; fullscreen keeps it, so no switch.
     const SDL_VideoInfo *info = SDL_GetVideoInfo();
@@ -27,7 +29,16 @@ bool CShowWindow::open(const char *program)
     direct = !CFrameTarget::offscreenWanted();
     if (!openMode(program))
         return false;
-    if (target.create())
+    RenderSize size = kClassicRenderSize;
+    std::string line;
+    if (!RenderSizeChoice::choose({renderSizeAsked, width, height, false, 1}, &size, &line)) {
+        std::fprintf(stderr, "%s: %s\n", program, line.c_str());
+        return false;
+    }
+    std::printf("%s: %s\n", program, line.c_str());
+    const RenderSize classic = kClassicRenderSize;
+    native = renderSizeAsked == "native" || (renderSizeAsked.empty() && size != classic);
+    if (target.create(size))
         return true;
     std::fprintf(stderr, "%s: drawing straight into a %dx%d window: %s\n", program, kWindowWidth, kWindowHeight,
                  target.reason());
@@ -68,6 +79,7 @@ void CShowWindow::resize(int newWidth, int newHeight)
     windowWidth = newWidth;
     windowHeight = newHeight;
     setMode();
+    followNativeSize();
     CFrameTarget::bindShowTarget();
 }
 
@@ -78,7 +90,29 @@ void CShowWindow::toggleFullscreen()
         fullscreen = !fullscreen;
         setMode();
     }
+    followNativeSize();
     CFrameTarget::bindShowTarget();
+}
+
+void CShowWindow::followNativeSize()
+{
+    if (!native || !target.isOffscreen())
+        return;
+    const RenderSize size = CRenderArea::fitting(width, height, CGLFeatures::maxFrameSide());
+    if (size != target.renderSize() && target.resize(size)) {
+        sizeChanged = true;
+        std::printf("zorv: render size %dx%d: native, the 2:1 band of the %dx%d window\n", size.width, size.height,
+                    width, height);
+    }
+}
+
+bool CShowWindow::takeRenderSizeChange(RenderSize *size)
+{
+    if (!sizeChanged)
+        return false;
+    sizeChanged = false;
+    *size = target.renderSize();
+    return true;
 }
 
 bool CShowWindow::setMode()

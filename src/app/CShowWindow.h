@@ -2,6 +2,8 @@
 
 #include <SDL/SDL.h>
 
+#include <string>
+
 #include "engine/CFrameTarget.h"
 
 // The live show's window: fullscreen at the desktop's own resolution or a resizable window, switchable while
@@ -9,13 +11,19 @@
 class CShowWindow
 {
 public:
-    // Remembers the desktop's size; call with SDL video up and before any video mode is set.
-    CShowWindow(bool fullscreen, int windowWidth, int windowHeight, bool vsync);
+    // Remembers the desktop's size; call with SDL video up and before any video mode is set. renderSize is
+    // "--render-size" as given (empty: the default).
+    CShowWindow(bool fullscreen, int windowWidth, int windowHeight, bool vsync, const std::string &renderSize = "");
     CShowWindow(const CShowWindow &) = delete;
     CShowWindow &operator=(const CShowWindow &) = delete;
 
-    // Opens the OpenGL window and binds the show's frame target; false with one line on stderr.
+    // Opens the OpenGL window, chooses the render size (one line on stderr says which and why) and binds the
+    // show's frame target at it; false with one line on stderr.
     bool open(const char *program);
+    // True once, after a resize or a switch changed the native render size: *size is the new one, the frame
+    // target already made anew at it. The caller makes the engine's targets anew before its next frame.
+    bool takeRenderSizeChange(RenderSize *size);
+    RenderSize renderSize() const { return target.renderSize(); }
     // Shows the finished frame and binds the show's target again for the next one.
     void present();
     // The same, with drawOver(width, height) drawing into the window before the swap (see CFrameTarget).
@@ -35,6 +43,8 @@ private:
     bool setMode();
     // setMode, the caption and the hidden cursor; false with one line on stderr.
     bool openMode(const char *program);
+    // The native render size follows the window's size now in force (nothing when the size is fixed).
+    void followNativeSize();
 
     CFrameTarget target;
     bool fullscreen;
@@ -46,4 +56,7 @@ private:
     int windowHeight;   // px
     int width;          // px, the surface SDL gave for the mode in force
     int height;         // px
+    std::string renderSizeAsked;  // "--render-size" as given
+    bool native = false;          // the render size follows the window
+    bool sizeChanged = false;     // the target's render size changed since the last takeRenderSizeChange
 };

@@ -20,6 +20,7 @@
 #include "capture/PngFile.h"
 #include "demo/CDemo.h"
 #include "app/CommandLine.h"
+#include "app/RenderSizeChoice.h"
 #include "engine/CDataFolder.h"
 #include "engine/CEngine.h"
 #include "engine/ShowPaths.h"
@@ -35,7 +36,7 @@ constexpr int kMaxVideoSide = 8192;      // px, largest side "--size" accepts (H
 constexpr int kSheetInterval = 4000;     // ms of timeline time between contact sheet frames
 constexpr int kMsPerSecond = 1000;
 constexpr int kSecondsPerMinute = 60;
-constexpr size_t kFrameBytes = static_cast<size_t>(kRenderWidth) * kRenderHeight * 3;
+constexpr int kMaxSupersample = 4;      // drawn px per output px along each axis "--supersample" accepts
 
 volatile std::sig_atomic_t interrupted = 0;  // set by SIGINT / SIGTERM; the frame loop stops cleanly
 
@@ -68,15 +69,32 @@ int frameCountOf(int lengthMs, int fps)
     return static_cast<int>((static_cast<long long>(lengthMs) * fps + kMsPerSecond - 1) / kMsPerSecond);
 }
 
-// Opens the window and builds the show; nullptr (reason printed) when there is no GL window.
-COfflineShow *buildShow(int fps)
+// Opens the window and builds the show at the render size the options ask for, saying which in one line;
+// nullptr (reason printed) when there is no GL window or no such size.
+COfflineShow *buildShow(const CommandLine &options)
 {
     if (!COfflineShow::openWindow(kProgram))
         return nullptr;
     XSetIOErrorHandler(onDisplayLost);
-    COfflineShow *show = new COfflineShow(fps, ShowPaths::kScript);
+    const RenderSizeChoice::Request request{options.renderSize, options.videoWidth, options.videoHeight, true,
+                                            options.supersample};
+    RenderSize size = kClassicRenderSize;
+    std::string line;
+    if (!RenderSizeChoice::choose(request, &size, &line)) {
+        std::fprintf(stderr, "%s: %s\n", kProgram, line.c_str());
+        return nullptr;
+    }
+    std::printf("%s: %s\n", kProgram, line.c_str());
+    COfflineShow *show = new COfflineShow(options.fps, ShowPaths::kScript, size, options.supersample);
     show->setStopFlag(&interrupted);
     return show;
+}
+
+// Bytes of one read-back of the show: top-down RGB at its output size.
+size_t frameBytes(const COfflineShow &show)
+{
+    const RenderSize size = show.outputSize();
+    return static_cast<size_t>(size.width) * size.height * 3;
 }
 
 // "m:ss" of a timeline time in ms, as the sheet labels its tiles.
@@ -95,16 +113,17 @@ int captureVideo(const CommandLine &options, int lengthMs)
     const std::string audio = access(music.c_str(), R_OK) == 0 ? music : "";
     if (audio.empty())
         std::fprintf(stderr, "%s: %s is missing; the video will have no sound\n", kProgram, music.c_str());
+    COfflineShow *show = buildShow(options);
+    if (!show)
+        return 1;
+    const RenderSize size = show->outputSize();
     CVideoEncoder encoder;
     encoder.setOutputSize(options.videoWidth, options.videoHeight);
-    if (!encoder.open(options.captureFile, kRenderWidth, kRenderHeight, options.fps, frames, audio)) {
+    if (!encoder.open(options.captureFile, size.width, size.height, options.fps, frames, audio)) {
         std::fprintf(stderr, "%s: %s\n", kProgram, encoder.getError().c_str());
         return 1;
     }
-    COfflineShow *show = buildShow(options.fps);
-    if (!show)
-        return 1;
-    std::vector<unsigned char> rgb(kFrameBytes);
+    std::vector<unsigned char> rgb(frameBytes(*show));
     CProgressBar progress(frames, stderr);
     show->setProgress(&progress);
     // Frame k is read back while frame k + 1 draws, and handed to ffmpeg's own thread after that.
@@ -160,10 +179,11 @@ int captureStills(const CommandLine &options, std::vector<int> times)
 {
     std::sort(times.begin(), times.end());
     times.erase(std::unique(times.begin(), times.end()), times.end());
-    COfflineShow *show = buildShow(options.fps);
+    COfflineShow *show = buildShow(options);
     if (!show)
         return 1;
-    std::vector<unsigned char> rgb(kFrameBytes);
+    const RenderSize size = show->outputSize();
+    std::vector<unsigned char> rgb(frameBytes(*show));
     int status = 0;
     int written = 0;
     for (const int ms : times) {
@@ -179,7 +199,7 @@ int captureStills(const CommandLine &options, std::vector<int> times)
         char name[32];
         std::snprintf(name, sizeof name, "/frame-%06d.png", ms);
         const std::string path = options.captureFramesDir + name;
-        if (writeRgbPng(path, kRenderWidth, kRenderHeight, rgb.data())) {
+        if (writeRgbPng(path, size.width, size.height, rgb.data())) {
             std::printf("%s\n", path.c_str());
             std::fflush(stdout);
             ++written;
@@ -196,12 +216,13 @@ int captureSheet(const CommandLine &options, int lengthMs)
 {
     const int tiles = (lengthMs + kSheetInterval - 1) / kSheetInterval;
     const int lastMs = (tiles - 1) * kSheetInterval;
-    COfflineShow *show = buildShow(options.fps);
+    COfflineShow *show = buildShow(options);
     if (!show)
         return 1;
+    const RenderSize size = show->outputSize();
     const std::string font = CDataFolder::resolve(ShowPaths::kFont);
-    CContactSheet sheet(tiles, kRenderWidth, kRenderHeight, font.c_str());
-    std::vector<unsigned char> rgb(kFrameBytes);
+    CContactSheet sheet(tiles, size.width, size.height, font.c_str());
+    std::vector<unsigned char> rgb(frameBytes(*show));
     CProgressBar progress(frameCountOf(lastMs, options.fps) + 1, stderr);
     show->setProgress(&progress);
     for (int tile = 0; tile < tiles && !interrupted; ++tile) {
@@ -239,6 +260,8 @@ int runCapture(const CommandLine &options)
                                            options.videoWidth % 2 || options.videoHeight % 2)) {
         std::fprintf(stderr, "%s: --size wants WxH, two even whole numbers from 2 to %d, such as 1920x1080\n", kProgram,
                      kMaxVideoSide);
+    } else if (options.supersample != 1 && (options.supersample < 2 || options.supersample > kMaxSupersample)) {
+        std::fprintf(stderr, "%s: --supersample wants a whole number from 2 to %d\n", kProgram, kMaxSupersample);
     } else if (lengthMs < 1) {
         std::fprintf(stderr, "%s: --length wants a positive number of ms\n", kProgram);
     } else if (!options.captureFile.empty() && !options.captureFramesDir.empty()) {

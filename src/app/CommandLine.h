@@ -26,6 +26,8 @@ struct CommandLine
     int videoWidth = 0;             // px, "--size WxH" of a captured video; 0: the render area's; -1 (both): no WxH
     int videoHeight = 0;            // px
     int leadMs = -1;                // "--lead MS": each still is reached by a seek to MS before it; -1: from 0
+    std::string renderSize;         // "--render-size WxH|native|classic" as given; empty: the default
+    int supersample = 1;            // "--supersample N": a capture draws at N x and filters down (atoi; checked)
 
     bool help = false;              // "--help": print the switches and keys, start nothing
     bool version = false;           // "--version": print the version, start nothing

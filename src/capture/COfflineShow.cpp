@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "capture/BoxFilter.h"
 #include "capture/CProgressBar.h"
 #include "demo/CDemo.h"
 #include "engine/CEngine.h"
@@ -16,9 +17,6 @@ const char *COfflineShow::windowProgram = "zorv";
 
 namespace {
 
-constexpr int kRowBytes = kRenderWidth * 3;  // bytes per RGB row of the render area
-constexpr int kReadRowBytes = kRenderWidth * 4;  // bytes per row of a read-back, BGRA as the frame is kept
-constexpr size_t kReadBytes = static_cast<size_t>(kReadRowBytes) * kRenderHeight;
 // ms of wall time between a video capture's preview pictures: showing every frame costs a blit and a
 // buffer swap per frame, about a tenth of a fast frame on a software renderer.
 constexpr int kPreviewIntervalMs = 250;
@@ -49,11 +47,12 @@ bool COfflineShow::openWindow(const char *program, int width, int height, bool d
     return true;
 }
 
-COfflineShow::COfflineShow(int fps, const char *scriptPath)
+COfflineShow::COfflineShow(int fps, const char *scriptPath, const RenderSize &size, int supersample)
     : fps(fps), previous(0), framesDrawn(0), progress(nullptr), stop(nullptr), gridFrame(0), show(nullptr),
-      bottomUp(static_cast<size_t>(kRowBytes) * kRenderHeight), readBuffers{}, oldest(0), pending(0)
+      readBuffers{}, oldest(0), pending(0), supersample(supersample < 1 ? 1 : supersample)
 {
-    if (!target.create()) {
+    const RenderSize drawn{size.width * this->supersample, size.height * this->supersample};
+    if (!target.create(drawn)) {
         std::fprintf(stderr, "zorv: drawing straight into the %dx%d window: %s\n", kWindowWidth, kWindowHeight,
                      target.reason());
         if (CFrameTarget::offscreenWanted()) {
@@ -64,17 +63,25 @@ COfflineShow::COfflineShow(int fps, const char *scriptPath)
                 std::exit(1);
         }
     }
+    // The window draws the classic size alone, and so does every read-back then.
+    render = CFrameTarget::showRenderSize();
+    if (render != drawn)
+        this->supersample = 1;
+    bottomUp.resize(static_cast<size_t>(render.width) * 3 * render.height);
+    if (this->supersample > 1)
+        drawnRows.resize(bottomUp.size());
+    const size_t readBytes = static_cast<size_t>(render.width) * 4 * render.height;
     show = new CShow(CShow::Music::FollowsTimeline, scriptPath);
     if (CGLFeatures::has(2, 1, "GL_ARB_pixel_buffer_object")) {
         glGenBuffers(kReadBacks, readBuffers);
         for (const GLuint buffer : readBuffers) {
             glBindBuffer(GL_PIXEL_PACK_BUFFER, buffer);
-            glBufferData(GL_PIXEL_PACK_BUFFER, kReadBytes, nullptr, GL_STREAM_READ);
+            glBufferData(GL_PIXEL_PACK_BUFFER, static_cast<GLsizeiptr>(readBytes), nullptr, GL_STREAM_READ);
         }
         glBindBuffer(GL_PIXEL_PACK_BUFFER, 0);
     } else {
         for (std::vector<unsigned char> &copy : readCopies)
-            copy.resize(kReadBytes);
+            copy.resize(readBytes);
     }
 }
 
@@ -106,14 +113,44 @@ bool COfflineShow::renderUpTo(int ms)
     return true;
 }
 
+bool COfflineShow::setRenderSize(const RenderSize &size)
+{
+    if (!target.resize(size))
+        return false;
+    CEngine::instance()->setRenderSize(size);
+    render = size;
+    supersample = 1;
+    bottomUp.resize(static_cast<size_t>(render.width) * 3 * render.height);
+    const size_t readBytes = static_cast<size_t>(render.width) * 4 * render.height;
+    for (const GLuint buffer : readBuffers)
+        if (buffer) {
+            glBindBuffer(GL_PIXEL_PACK_BUFFER, buffer);
+            glBufferData(GL_PIXEL_PACK_BUFFER, static_cast<GLsizeiptr>(readBytes), nullptr, GL_STREAM_READ);
+            glBindBuffer(GL_PIXEL_PACK_BUFFER, 0);
+        }
+    for (std::vector<unsigned char> &copy : readCopies)
+        if (!copy.empty())
+            copy.resize(readBytes);
+    return true;
+}
+
+RenderSize COfflineShow::outputSize() const
+{
+    return RenderSize{render.width / supersample, render.height / supersample};
+}
+
 void COfflineShow::readRenderArea(unsigned char *rgb)
 {
+    const int rowBytes = render.width * 3;
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadBuffer(target.readBuffer());
-    glReadPixels(0, kRenderOffsetY, kRenderWidth, kRenderHeight, GL_RGB, GL_UNSIGNED_BYTE, bottomUp.data());
-    for (int row = 0; row < kRenderHeight; ++row)  // GL rows run bottom-up, video and PNG rows top-down
-        std::memcpy(rgb + static_cast<size_t>(row) * kRowBytes,
-                    bottomUp.data() + static_cast<size_t>(kRenderHeight - 1 - row) * kRowBytes, kRowBytes);
+    glReadPixels(0, render.height / 4, render.width, render.height, GL_RGB, GL_UNSIGNED_BYTE, bottomUp.data());
+    unsigned char *rows = supersample > 1 ? drawnRows.data() : rgb;
+    for (int row = 0; row < render.height; ++row)  // GL rows run bottom-up, video and PNG rows top-down
+        std::memcpy(rows + static_cast<size_t>(row) * rowBytes,
+                    bottomUp.data() + static_cast<size_t>(render.height - 1 - row) * rowBytes, rowBytes);
+    if (supersample > 1)
+        BoxFilter::reduce(rows, render.width, render.height, supersample, rgb);
 }
 
 void COfflineShow::startReadBack()
@@ -124,10 +161,10 @@ void COfflineShow::startReadBack()
     glReadBuffer(target.readBuffer());
     if (readBuffers[slot]) {
         glBindBuffer(GL_PIXEL_PACK_BUFFER, readBuffers[slot]);
-        glReadPixels(0, kRenderOffsetY, kRenderWidth, kRenderHeight, GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
+        glReadPixels(0, render.height / 4, render.width, render.height, GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
         glBindBuffer(GL_PIXEL_PACK_BUFFER, 0);
     } else {
-        glReadPixels(0, kRenderOffsetY, kRenderWidth, kRenderHeight, GL_BGRA, GL_UNSIGNED_BYTE,
+        glReadPixels(0, render.height / 4, render.width, render.height, GL_BGRA, GL_UNSIGNED_BYTE,
                      readCopies[slot].data());
     }
     ++pending;
@@ -140,18 +177,23 @@ bool COfflineShow::takeRenderArea(unsigned char *rgb)
     const unsigned char *bgra = readCopies[oldest].data();
     if (readBuffers[oldest]) {
         glBindBuffer(GL_PIXEL_PACK_BUFFER, readBuffers[oldest]);
-        bgra = static_cast<const unsigned char *>(glMapBufferRange(GL_PIXEL_PACK_BUFFER, 0, kReadBytes, GL_MAP_READ_BIT));
+        const GLsizeiptr readBytes = static_cast<GLsizeiptr>(render.width) * 4 * render.height;
+        bgra = static_cast<const unsigned char *>(glMapBufferRange(GL_PIXEL_PACK_BUFFER, 0, readBytes, GL_MAP_READ_BIT));
     }
     if (bgra) {
-        for (int row = 0; row < kRenderHeight; ++row) {  // GL rows run bottom-up, video rows top-down
-            const unsigned char *from = bgra + static_cast<size_t>(kRenderHeight - 1 - row) * kReadRowBytes;
-            unsigned char *to = rgb + static_cast<size_t>(row) * kRowBytes;
-            for (int x = 0; x < kRenderWidth; ++x, from += 4, to += 3) {
+        const size_t rowBytes = static_cast<size_t>(render.width) * 3, readRowBytes = static_cast<size_t>(render.width) * 4;
+        unsigned char *rows = supersample > 1 ? drawnRows.data() : rgb;
+        for (int row = 0; row < render.height; ++row) {  // GL rows run bottom-up, video rows top-down
+            const unsigned char *from = bgra + static_cast<size_t>(render.height - 1 - row) * readRowBytes;
+            unsigned char *to = rows + static_cast<size_t>(row) * rowBytes;
+            for (int x = 0; x < render.width; ++x, from += 4, to += 3) {
                 to[0] = from[2];
                 to[1] = from[1];
                 to[2] = from[0];
             }
         }
+        if (supersample > 1)
+            BoxFilter::reduce(rows, render.width, render.height, supersample, rgb);
     }
     if (readBuffers[oldest]) {
         glUnmapBuffer(GL_PIXEL_PACK_BUFFER);

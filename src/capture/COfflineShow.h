@@ -21,16 +21,22 @@ public:
     // ms of timeline time of frame k at fps frames per second.
     static int frameTime(long long k, int fps) { return static_cast<int>(k * 1000 / fps); }
 
-    // Binds the show's frame target, then builds the show with its music following the timeline and the
-    // script (none when empty); needs a GL context.
-    COfflineShow(int fps, const char *scriptPath);
+    // Binds the show's frame target at size x supersample, then builds the show with its music following the
+    // timeline and the script (none when empty); needs a GL context. Read-backs give size, each pixel the mean
+    // of its supersample x supersample drawn ones. Where the show draws into the window: the classic size.
+    COfflineShow(int fps, const char *scriptPath, const RenderSize &size = kClassicRenderSize, int supersample = 1);
 
     // Draws one frame at ms (not before the previous one): engine and timeline clock ms, delta the step.
     void renderAt(int ms);
     // Draws the frames of the fps grid before ms that are still due, then the frame at ms; false, with the
     // frame at ms not drawn, once the stop flag is set.
     bool renderUpTo(int ms);
-    // Reads the finished frame's render area as top-down RGB, kRenderWidth x kRenderHeight x 3 bytes.
+    // Draws at another render size from the next frame on (the frame target and the engine's targets made anew,
+    // the pixel buffers too; allocates): for the bench. false, nothing changed, where the target cannot.
+    bool setRenderSize(const RenderSize &size);
+    // The size of every read-back: the render size, divided by the supersampling.
+    RenderSize outputSize() const;
+    // Reads the finished frame's render area as top-down RGB, outputSize() x 3 bytes.
     void readRenderArea(unsigned char *rgb);
     // Starts reading the frame's render area back without waiting for its drawing to finish (into a pixel
     // buffer object where the context has them); at most kReadBacks are pending, takeRenderArea ends one.
@@ -74,4 +80,7 @@ private:
     int oldest;                          // index of the oldest pending read-back
     int pending;                         // read-backs started and not yet taken
     std::chrono::steady_clock::time_point lastPreview;
+    int supersample;                     // drawn px per output px along each axis
+    RenderSize render = kClassicRenderSize;  // the size drawn
+    std::vector<unsigned char> drawnRows;    // a supersampled render area, top-down RGB, before the filter
 };

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "audio/CMusic.h"
+#include "engine/CGlowReach.h"
 #include "engine/CTextureManager.h"
 #include "engine/passes/CPassSet.h"
 
@@ -61,16 +62,16 @@ CEngine::CEngine()
 {
     gluQuadricNormals(quadric, GLU_SMOOTH);
     glGenTextures(1, &sceneTexture);
-    defineBlackTexture(sceneTexture, kRenderWidth, kRenderHeight);
+    defineBlackTexture(sceneTexture, area.getWidth(), area.getHeight());
     glGenTextures(1, &trailTexture);
-    defineBlackTexture(trailTexture, kRenderWidth, kRenderHeight);
+    defineBlackTexture(trailTexture, area.getWidth(), area.getHeight());
     passes = new CPassSet(area, trailTexture, sceneTexture);
     fastShapes = passes->fastSelected();
 }
 
 bool CEngine::initGL(int w, int h, int offsetY)
 {
-    area.setSize(w, h);
+    setRenderSize(RenderSize{w, h});
     glShadeModel(GL_SMOOTH);
     glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
     glClearDepth(1.0);
@@ -204,6 +205,46 @@ void CEngine::defineBlackTexture(GLuint name, int w, int h)
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, w, h, 0, GL_BGRA, GL_UNSIGNED_BYTE, blackTexels.data());
 }
 
+void CEngine::setRenderSize(const RenderSize &size)
+{
+    if (size == area.size())
+        return;
+    area.setSize(size.width, size.height);
+    textureManager->setMagnification(area.pixelScale());
+    GLint bound = 0;
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
+    defineBlackTexture(sceneTexture, size.width, size.height);
+    defineBlackTexture(trailTexture, size.width, size.height);
+    for (GLuint texture : areaTextures)
+        defineBlackTexture(texture, size.width, size.height);
+    if (copyTexture != 0) {
+        defineBlackTexture(copyTexture, size.width, size.height);
+        defineBlackTexture(glowTexture, area.glowSize(), area.glowSize());
+    }
+    passes->resize();
+    glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(bound));
+    setViewport(size.width, size.height, area.offsetY());
+}
+
+GLuint CEngine::createAreaTexture()
+{
+    GLuint texture = 0;
+    glGenTextures(1, &texture);
+    defineBlackTexture(texture, area.getWidth(), area.getHeight());
+    areaTextures.push_back(texture);
+    return texture;
+}
+
+ScreenRect CEngine::glowLit(const ScreenRect &lit) const
+{
+    return CGlowReach(lit, area.size()).lit();
+}
+
+void CEngine::setLineWidth(float classicPx)
+{
+    glLineWidth(classicPx * area.pixelScale());
+}
+
 void CEngine::setRenderPath(RenderMode mode)
 {
     passes->select(mode);
@@ -223,10 +264,10 @@ void CEngine::createRenderTargets()
         glGenTextures(1, &copyTexture);
     if (glowTexture == 0)
         glGenTextures(1, &glowTexture);
-    defineBlackTexture(copyTexture, kRenderWidth, kRenderHeight);
+    defineBlackTexture(copyTexture, area.getWidth(), area.getHeight());
     passes->build();
     fastShapes = passes->fastSelected();
-    defineBlackTexture(glowTexture, kGlowSize, kGlowSize);
+    defineBlackTexture(glowTexture, area.glowSize(), area.glowSize());
 }
 
 void CEngine::radialBlur()

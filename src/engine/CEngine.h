@@ -24,8 +24,19 @@ public:
     // Creates the engine on the first call (needs a current GL context), then returns it.
     static CEngine *instance();
 
-    // Stores the render size, sets the fixed GL state and the viewport; always true.
+    // Stores the render size (setRenderSize), sets the fixed GL state and the viewport; always true.
     bool initGL(int width, int height, int offsetY);
+    // Every render target (scene, trail, work and area textures, the passes' own) made anew at that size, black,
+    // and the viewport set to it: at start-up, or for a resize, between frames. A frame starts from the cleared
+    // frame, so no frame's history is lost.
+    void setRenderSize(const RenderSize &size);
+    RenderSize getRenderSize() const { return area.size(); }
+    // A black texture of the render size that follows it (a scene's own layer); the engine keeps it.
+    GLuint createAreaTexture();
+    // The render-area box outside which the glow of a frame lit only within lit keeps the clear colour.
+    ScreenRect glowLit(const ScreenRect &lit) const;
+    // glLineWidth of a line classicPx wide at the classic size, scaled to the render size.
+    void setLineWidth(float classicPx);
     // Viewport (0, offsetY, width, height) and the 25 degree perspective; always true.
     bool setViewport(int width, int height, int offsetY);
     // Replaces the projection by a perspective of the given vertical angle, degrees.
@@ -117,7 +128,7 @@ public:
     // The smallest render-area rectangle holding every texel of texture that is not black (start-up use).
     static ScreenRect litArea(GLuint texture);
     // Copies the letterboxed render area of the frame buffer into the bound texture.
-    static void copyRenderArea() { CRenderArea::copyRenderArea(); }
+    void copyRenderArea() const { area.copyRenderArea(); }
 
     CTextureManager *textureManager;  // owned; the texture cache
     CMusic *music;                    // owned; the soundtrack and its spectrum
@@ -131,10 +142,11 @@ private:
     // Defines level 0 of texture name as a linear-filtered black RGBA image of w x h px.
     void defineBlackTexture(GLuint name, int w, int h);
 
-    GLuint copyTexture;   // 1024x512 work texture of the passes
-    GLuint glowTexture;   // 512x512 work texture of the glow
-    GLuint trailTexture;  // 1024x512, the frame built so far from pass to pass
-    GLuint sceneTexture;  // 1024x512, the scene just drawn
+    GLuint copyTexture;   // render-size work texture of the passes
+    GLuint glowTexture;   // work texture of the glow, its square's size
+    GLuint trailTexture;  // render size, the frame built so far from pass to pass
+    GLuint sceneTexture;  // render size, the scene just drawn
+    std::vector<GLuint> areaTextures;  // createAreaTexture's, remade with the size
     CRenderArea area;     // the render size and its overlay space, shared with the passes
     int time;             // ms of engine clock
     int lastTime;         // ms, engine clock at the previous updateFrameFactor

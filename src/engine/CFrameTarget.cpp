@@ -19,6 +19,7 @@ constexpr int kWindowDepthBits = 16;                          // SDL's own choic
 // without an owner to ask (the engine and its passes are built after the window and know nothing of it).
 GLuint showTarget = 0;       // the frame buffer the show draws into; 0 is the window
 bool showTopFirst = false;   // that frame buffer stores its rows top first
+RenderSize showSize = kClassicRenderSize;  // the render size of the frame the show draws into
 }  // namespace
 
 ScreenRect CFrameTarget::fit(int areaWidth, int areaHeight, int outerWidth, int outerHeight)
@@ -55,6 +56,11 @@ GLuint CFrameTarget::showFramebuffer()
     return showTarget;
 }
 
+RenderSize CFrameTarget::showRenderSize()
+{
+    return showSize;
+}
+
 bool CFrameTarget::showRowsTopFirst()
 {
     return showTarget != 0 && showTopFirst;
@@ -80,8 +86,9 @@ bool CFrameTarget::restartVideoForDepth(const char *program)
     return false;
 }
 
-bool CFrameTarget::create()
+bool CFrameTarget::create(const RenderSize &renderSize)
 {
+    size = renderSize;
     if (!offscreenWanted()) {
         why = "ZORV_FRAME_TARGET=window";
         return false;
@@ -90,22 +97,58 @@ bool CFrameTarget::create()
         why = "the OpenGL context has no frame buffer objects";
         return false;
     }
+    glGenTextures(1, &colour);
+    glGenRenderbuffers(1, &depth);
+    glGenFramebuffers(1, &framebuffer);
+    if (!defineBuffers()) {
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glDeleteFramebuffers(1, &framebuffer);
+        glDeleteTextures(1, &colour);
+        glDeleteRenderbuffers(1, &depth);
+        framebuffer = colour = depth = 0;
+        std::snprintf(refusal, sizeof refusal, "the driver refuses a %dx%d off-screen frame buffer", frameWidth(),
+                      frameHeight());
+        why = refusal;
+        return false;
+    }
+    picture.build("picture");
+    showTarget = framebuffer;
+    showTopFirst = flipped;
+    showSize = size;
+    why = "";
+    return true;
+}
+
+bool CFrameTarget::resize(const RenderSize &renderSize)
+{
+    if (!framebuffer || renderSize == size)
+        return framebuffer != 0 && renderSize == size;
+    const RenderSize was = size;
+    size = renderSize;
+    if (defineBuffers()) {
+        showSize = size;
+        return true;
+    }
+    size = was;
+    defineBuffers();
+    return false;
+}
+
+bool CFrameTarget::defineBuffers()
+{
     GLint unit = 0, bound = 0;
     glGetIntegerv(GL_ACTIVE_TEXTURE, &unit);
     glActiveTexture(GL_TEXTURE0);
     glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
-    glGenTextures(1, &colour);
     glBindTexture(GL_TEXTURE_2D, colour);
     TextureSampling::setBound(GL_LINEAR, GL_CLAMP_TO_EDGE);
     // Unsized RGBA given as BGRA bytes: the driver keeps the texels in BGRA order.
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, kWindowWidth, kWindowHeight, 0, GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, frameWidth(), frameHeight(), 0, GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
     glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(bound));
     glActiveTexture(static_cast<GLenum>(unit));
-    glGenRenderbuffers(1, &depth);
     glBindRenderbuffer(GL_RENDERBUFFER, depth);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, kWindowWidth, kWindowHeight);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, frameWidth(), frameHeight());
     glBindRenderbuffer(GL_RENDERBUFFER, 0);
-    glGenFramebuffers(1, &framebuffer);
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, colour, 0);
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth);
@@ -113,22 +156,14 @@ bool CFrameTarget::create()
     flipped = CGLFeatures::framebufferFlipY();
     if (flipped)
         glFramebufferParameteri(GL_FRAMEBUFFER, GL_FRAMEBUFFER_FLIP_Y_MESA, GL_TRUE);
-    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
-        glDeleteFramebuffers(1, &framebuffer);
-        glDeleteTextures(1, &colour);
-        glDeleteRenderbuffers(1, &depth);
-        framebuffer = colour = depth = 0;
-        why = "the driver refuses a 1024x768 off-screen frame buffer";
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
         return false;
-    }
-    picture.build("picture");
     // Starts black, as a new window does.
+    GLfloat clear[4];
+    glGetFloatv(GL_COLOR_CLEAR_VALUE, clear);
     glClearColor(0, 0, 0, 0);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    showTarget = framebuffer;
-    showTopFirst = flipped;
-    why = "";
+    glClearColor(clear[0], clear[1], clear[2], clear[3]);
     return true;
 }
 
@@ -159,8 +194,9 @@ bool CFrameTarget::drawPicture(const ScreenRect &to) const
     if (!picture.valid())
         return false;
     // The render area's rows in the texture: upright, or top first where the target stores them so.
-    const float height = static_cast<float>(kWindowHeight);
-    float bottom = kRenderOffsetY / height, top = (kRenderOffsetY + kRenderHeight) / height;
+    const float height = static_cast<float>(frameHeight());
+    const int offsetY = size.height / 4;
+    float bottom = offsetY / height, top = (offsetY + size.height) / height;
     if (flipped) {
         bottom = 1.0f - bottom;
         top = 1.0f - top;
@@ -173,7 +209,7 @@ void CFrameTarget::drawToWindow(int windowWidth, int windowHeight) const
 {
     if (!framebuffer)
         return;
-    const ScreenRect to = fit(kRenderWidth, kRenderHeight, windowWidth, windowHeight);
+    const ScreenRect to = fit(size.width, size.height, windowWidth, windowHeight);
     GLboolean colourMask[4];
     glGetBooleanv(GL_COLOR_WRITEMASK, colourMask);
     const GLboolean scissor = glIsEnabled(GL_SCISSOR_TEST);
@@ -183,7 +219,8 @@ void CFrameTarget::drawToWindow(int windowWidth, int windowHeight) const
     if (!drawPicture(to)) {
         glDisable(GL_SCISSOR_TEST);
         glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer);
-        glBlitFramebuffer(0, kRenderOffsetY, kRenderWidth, kRenderOffsetY + kRenderHeight, to.x, to.y,
+        const int offsetY = size.height / 4;
+        glBlitFramebuffer(0, offsetY, size.width, offsetY + size.height, to.x, to.y,
                           to.x + to.width, to.y + to.height, GL_COLOR_BUFFER_BIT, GL_LINEAR);
         glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
     }

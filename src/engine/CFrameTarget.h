@@ -2,6 +2,8 @@
 
 #include "engine/CTexelQuad.h"
 
+#include "engine/CRenderArea.h"
+
 #include <functional>
 
 // A rectangle of window pixels: x from the left edge, y from the bottom row.
@@ -13,9 +15,9 @@ struct ScreenRect
     int height;
 };
 
-// Where the show draws: an off-screen 1024x768 frame buffer (a texture of 8 bits per channel, 24-bit depth)
-// whose render area is shown scaled into a window of any size with its shape kept; or, where the context
-// has no frame buffer objects, straight into the 1024x768 window as before. Every copy of the frame reads
+// Where the show draws: an off-screen frame buffer of the render size's frame, W x 1.5H (a texture of 8 bits
+// per channel, 24-bit depth), whose render area is shown scaled into a window of any size with its shape kept;
+// or, where the context has no frame buffer objects, straight into the 1024x768 window as before. Every copy of the frame reads
 // the bound one.
 class CFrameTarget
 {
@@ -32,6 +34,8 @@ public:
     static void bindShowTarget();
     // The off-screen frame buffer the show draws into, 0 while it draws into the window.
     static GLuint showFramebuffer();
+    // The render size of the show's frame: the off-screen frame's, the classic size in the window.
+    static RenderSize showRenderSize();
     // True when that frame buffer keeps its rows top first, as a window does (and copies out of it must
     // turn them).
     static bool showRowsTopFirst();
@@ -45,9 +49,16 @@ public:
     // the next mode set makes a new window, with a new context. false, with one line on stderr, when SDL cannot.
     static bool restartVideoForDepth(const char *program);
 
-    // Makes the off-screen frame buffer and binds it (needs a current context); false with reason() when the
-    // show has to draw into the window instead. ZORV_FRAME_TARGET=window asks for the window.
-    bool create();
+    // Makes the off-screen frame buffer for a render area of that size and binds it (needs a current context);
+    // false with reason() when the show has to draw into the window instead. ZORV_FRAME_TARGET=window asks for
+    // the window.
+    bool create(const RenderSize &renderSize = kClassicRenderSize);
+    // Makes the frame buffer's storage anew for another render size, black, and binds it; false (the old size
+    // kept) where the driver refuses it or the target is the window.
+    bool resize(const RenderSize &renderSize);
+    RenderSize renderSize() const { return size; }
+    int frameWidth() const { return size.width; }
+    int frameHeight() const { return size.height + size.height / 2; }
     bool isOffscreen() const { return framebuffer != 0; }
     // One line saying why create() fell back to the window; empty after success.
     const char *reason() const { return why; }
@@ -64,6 +75,8 @@ public:
     GLenum readBuffer() const { return framebuffer ? GL_COLOR_ATTACHMENT0 : GL_BACK; }
 
 private:
+    // Defines the colour and depth storage at the frame's size and attaches them; false when incomplete.
+    bool defineBuffers();
     // Window := black outside the picture's rectangle to (scissored clears, nothing else touched).
     static void clearBars(const ScreenRect &to, int windowWidth, int windowHeight);
     // The render area drawn into the window at to by a textured quad; false where the program does not run.
@@ -75,4 +88,6 @@ private:
     bool flipped = false;    // rows stored top first, as in a window
     CTexelQuad picture;      // the colour texture's texels scaled into the window, nothing more
     const char *why = "";
+    RenderSize size = kClassicRenderSize;
+    char refusal[96] = "";  // why, when the driver refused the size
 };

@@ -1,6 +1,10 @@
 #include "engine/CGLFeatures.h"
 
+#define GL_GLEXT_PROTOTYPES 1
 #include <GL/gl.h>
+#include <GL/glext.h>
+
+#include <algorithm>
 
 #include <cstdio>
 #include <cstring>
@@ -26,6 +30,29 @@ bool named(const char *extension)
 }
 
 }  // namespace
+
+const char *CGLFeatures::softwareRenderer()
+{
+    static const char *const kSoftware[] = {"llvmpipe", "softpipe", "swrast"};
+    const char *renderer = reinterpret_cast<const char *>(glGetString(GL_RENDERER));
+    for (const char *name : kSoftware)
+        if (renderer && std::strstr(renderer, name))
+            return name;
+    return nullptr;
+}
+
+int CGLFeatures::maxFrameSide()
+{
+    GLint texture = 0, viewport[2] = {0, 0}, renderbuffer = 0;
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &texture);
+    glGetIntegerv(GL_MAX_VIEWPORT_DIMS, viewport);
+    int side = std::min<int>(texture, std::min(viewport[0], viewport[1]));
+    if (frameBuffers()) {
+        glGetIntegerv(GL_MAX_RENDERBUFFER_SIZE, &renderbuffer);
+        side = std::min<int>(side, renderbuffer);
+    }
+    return side;
+}
 
 bool CGLFeatures::has(int major, int minor, const char *extension)
 {

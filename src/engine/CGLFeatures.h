@@ -21,6 +21,11 @@ public:
     // A frame buffer that stores its rows top first, as a window does: GL_MESA_framebuffer_flip_y.
     static bool framebufferFlipY();
 
+    // The renderer's name when it is a software one (llvmpipe, softpipe, swrast), else nullptr.
+    static const char *softwareRenderer();
+    // The widest frame the GL can draw into and texture from, px (its texture, viewport and renderbuffer limits).
+    static int maxFrameSide();
+
     // True when the context's version is at least major.minor or it names extension.
     static bool has(int major, int minor, const char *extension);
 };

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/CEngine.h"
 #include "engine/passes/PassConstants.h"
 
 namespace {
@@ -39,8 +38,9 @@ void CGlowReach::stretch(int size, int *low, int *high)
     widen(size, low, high);
 }
 
-CGlowReach::CGlowReach(const ScreenRect &lit)
+CGlowReach::CGlowReach(const ScreenRect &lit, const RenderSize &size)
 {
+    const int square = size.height;  // px, the glow's scratch square
     wrappedColumn = {0, 0, 0, 0};
     if (lit.width <= 0 || lit.height <= 0) {
         cubeArea = verticalArea = horizontalArea = sumArea = {0, 0, 0, 0};
@@ -49,24 +49,24 @@ CGlowReach::CGlowReach(const ScreenRect &lit)
     // The cube squeezes the render area's width onto the square: scratch x = render x / 2.
     int x0 = lit.x / 2, x1 = (lit.x + lit.width + 1) / 2;
     int y0 = lit.y, y1 = lit.y + lit.height;
-    widen(kGlowSize, &x0, &x1);
-    widen(kGlowSize, &y0, &y1);
+    widen(square, &x0, &x1);
+    widen(square, &y0, &y1);
     cubeArea = rect(x0, x1, y0, y1);
-    stretch(kGlowSize, &y0, &y1);
-    widen(kGlowSize, &x0, &x1);
+    stretch(square, &y0, &y1);
+    widen(square, &x0, &x1);
     verticalArea = rect(x0, x1, y0, y1);
-    stretch(kGlowSize, &x0, &x1);
-    widen(kGlowSize, &y0, &y1);
+    stretch(square, &x0, &x1);
+    widen(square, &y0, &y1);
     horizontalArea = rect(x0, x1, y0, y1);
     // Back to the render area, the frame's own pixels with it.
     int sx0 = std::min(2 * x0, lit.x), sx1 = std::max(2 * x1, lit.x + lit.width);
     int sy0 = std::min(y0, lit.y), sy1 = std::max(y1, lit.y + lit.height);
-    widen(kRenderWidth, &sx0, &sx1);
-    widen(kRenderHeight, &sy0, &sy1);
+    widen(size.width, &sx0, &sx1);
+    widen(size.height, &sy0, &sy1);
     sumArea = rect(sx0, sx1, sy0, sy1);
-    if (x0 == 0 && sx1 < kRenderWidth)
-        wrappedColumn = rect(kRenderWidth - 1, kRenderWidth, sy0, sy1);
-    else if (x1 == kGlowSize && sx0 > 0)
+    if (x0 == 0 && sx1 < size.width)
+        wrappedColumn = rect(size.width - 1, size.width, sy0, sy1);
+    else if (x1 == square && sx0 > 0)
         wrappedColumn = rect(0, 1, sy0, sy1);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/CFrameTarget.h"
+#include "engine/CRenderArea.h"
 
 // Where the glow of a frame that is black outside a rectangle can be lit, pass by pass. The cube keeps
 // black black; each stretch blur (taps inset up to 0.05 in texture coordinates) carries light away from
@@ -8,10 +9,10 @@
 class CGlowReach
 {
 public:
-    // lit: render-area px (1024x512, y from the bottom row) outside which the frame is black.
-    explicit CGlowReach(const ScreenRect &lit);
+    // lit: render-area px (y from the bottom row) of a render area of that size, outside which the frame is black.
+    CGlowReach(const ScreenRect &lit, const RenderSize &size);
 
-    // Scratch-square px (512x512) each pass can light: the cube, then the vertical and horizontal blurs.
+    // Scratch-square px (half the width, the full height) each pass can light: the cube, then the vertical and horizontal blurs.
     const ScreenRect &cube() const { return cubeArea; }
     const ScreenRect &vertical() const { return verticalArea; }
     const ScreenRect &horizontal() const { return horizontalArea; }

@@ -1,5 +1,9 @@
 #include "engine/CRenderArea.h"
 
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
 void CRenderArea::setSize(int w, int h)
 {
     width = w;
@@ -9,8 +13,8 @@ void CRenderArea::setSize(int w, int h)
 void CRenderArea::beginOverlay(int w, int h) const
 {
     if (w == 0) {
-        w = width;
-        h = height;
+        w = kOverlayWidth;
+        h = kOverlayHeight;
     }
     glDisable(GL_LIGHTING);
     glDisable(GL_DEPTH_TEST);
@@ -62,7 +66,33 @@ void CRenderArea::drawScreenQuad(float du, float dv, int w, int h, int x, int y)
     glEnd();
 }
 
-void CRenderArea::copyRenderArea()
+void CRenderArea::copyRenderArea() const
 {
-    glCopyTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, 0, kRenderOffsetY, kRenderWidth, kRenderHeight, 0);
+    glCopyTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, 0, offsetY(), width, height, 0);
+}
+
+bool CRenderArea::valid(const RenderSize &size)
+{
+    return size.height >= kMinRenderHeight && size.height % 2 == 0 && size.width == 2 * size.height;
+}
+
+RenderSize CRenderArea::fitting(int outerWidth, int outerHeight, int maxWidth)
+{
+    int h = std::min({outerHeight, outerWidth / 2, maxWidth / 2});
+    h -= h % 2;
+    h = std::max(h, kMinRenderHeight);
+    return RenderSize{2 * h, h};
+}
+
+bool CRenderArea::parse(const char *text, RenderSize *size)
+{
+    int w = 0, h = 0, used = 0;
+    if (std::sscanf(text, "%9d%*1[x]%9d%n", &w, &h, &used) != 2 || text[used] != '\0' ||
+        std::strspn(text, "0123456789x") != std::strlen(text))
+        return false;
+    const RenderSize parsed{w, h};
+    if (!valid(parsed))
+        return false;
+    *size = parsed;
+    return true;
 }

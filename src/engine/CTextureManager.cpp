@@ -1,12 +1,16 @@
 #include "engine/CTextureManager.h"
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <cstring>
 #include <thread>
 #include <vector>
 
 #include "engine/CDataFolder.h"
 #include "engine/CImagePreloader.h"
 #include "engine/CPngLoader.h"
+#include "engine/ShowPaths.h"
 
 namespace {
 
@@ -22,13 +26,49 @@ CTextureManager::CTextureManager() : CTextureManager(sharedPreloader) {}
 
 CTextureManager::CTextureManager(CImagePreloader *preloader) : loader(new CPngLoader()), preloader(preloader) {}
 
-void CTextureManager::preload(const char *folder)
+void CTextureManager::preload(const char *folder, float magnification)
 {
     if (sharedPreloader)
         return;
     const int cores = static_cast<int>(std::thread::hardware_concurrency());
     const int threads = std::min(std::max(cores, 1), kMaxPreloadThreads);
-    sharedPreloader = new CImagePreloader(CImagePreloader::pngFiles(CDataFolder::resolve(folder).c_str()), threads);
+    std::vector<std::string> files = CImagePreloader::pngFiles(CDataFolder::resolve(folder).c_str());
+    const std::string resolvedFolder = CDataFolder::resolve(folder) + "/";
+    for (std::string &file : files) {
+        if (file.compare(0, resolvedFolder.size(), resolvedFolder) != 0)
+            continue;
+        const std::string name = std::string(folder) + "/" + file.substr(resolvedFolder.size());
+        file = CDataFolder::resolve(chooseFile(name.c_str(), magnification));
+    }
+    sharedPreloader = new CImagePreloader(files, threads);
+}
+
+std::string CTextureManager::variantPath(const char *path, const char *variant)
+{
+    const std::string folder = std::string(ShowPaths::kImageFolder) + "/";
+    const char *name = path + folder.size();
+    if (std::strncmp(path, folder.c_str(), folder.size()) != 0 || std::strchr(name, '/') || !*name)
+        return "";
+    return folder + variant + "/" + name;
+}
+
+std::vector<const char *> CTextureManager::variantsFor(float factor)
+{
+    if (factor > kHd4From)
+        return {"hd4", "hd2"};
+    if (factor > kHd2From)
+        return {"hd2"};
+    return {};
+}
+
+std::string CTextureManager::chooseFile(const char *path, float magnification)
+{
+    for (const char *variant : variantsFor(magnification)) {
+        const std::string candidate = variantPath(path, variant);
+        if (!candidate.empty() && access(CDataFolder::resolve(candidate).c_str(), R_OK) == 0)
+            return candidate;
+    }
+    return path;
 }
 
 GLuint CTextureManager::load(const char *path)
@@ -38,7 +78,8 @@ GLuint CTextureManager::load(const char *path)
             return entry.texture;
 
     // A preloaded image comes decoded; anything else, or a file that failed there, is read here and reported.
-    const std::string file = CDataFolder::resolve(path);
+    const std::string chosen = chooseFile(path, magnification);
+    const std::string file = CDataFolder::resolve(chosen);
     TextureImage *image = preloader ? preloader->take(file.c_str()) : nullptr;
     if (!image)
         image = loader->load(file.c_str());
@@ -55,7 +96,7 @@ GLuint CTextureManager::load(const char *path)
     const GLuint texture = image->texture;
     delete[] image->pixels;
     delete image;
-    entries.push_back(Entry{texture, path});
+    entries.push_back(Entry{texture, path, chosen});
     return texture;
 }
 
@@ -67,7 +108,7 @@ CTextureManager::Reload CTextureManager::reload(const char *path)
             cached = &entry;
     if (!cached)
         return Reload::NotCached;
-    TextureImage *image = loader->load(CDataFolder::resolve(path).c_str());
+    TextureImage *image = loader->load(CDataFolder::resolve(cached->file).c_str());
     if (!image)
         return Reload::Failed;
     if (!image->pixels) {

@@ -20,7 +20,8 @@ public:
 
     // Starts decoding every PNG file in folder on worker threads, for the caches made from now on; called once
     // at start-up, before the engine (and its cache) exists. Requests still upload in their own order.
-    static void preload(const char *folder);  // a "data/..." folder lies in the chosen data folder
+    // With a magnification, each image's variant that load will take is decoded in its place.
+    static void preload(const char *folder, float magnification = 1.0f);  // "data/..." lies in the data folder
 
     // Texture name of the PNG at path, loading it on first request; 0 on failure (not cached). A "data/..." path
     // is read from the chosen data folder (CDataFolder) and cached under the name given.
@@ -32,6 +33,18 @@ public:
     // old texels (Failed, with the loader's line on stderr); a path never loaded is not read (NotCached).
     Reload reload(const char *path);
 
+    // How much the render size magnifies the classic images (render height / 512); later loads take a sharper
+    // variant where one is on disk: data/gfx/hd4/NAME.png above kHd4From, data/gfx/hd2/NAME.png above kHd2From
+    // (each side x4, x2), else the classic data/gfx/NAME.png. Images loaded before keep theirs.
+    void setMagnification(float factor) { magnification = factor; }
+    static constexpr float kHd2From = 1.5f;  // magnification above which a x2 variant is wanted
+    static constexpr float kHd4From = 3.0f;  // magnification above which a x4 variant is wanted
+    // The variant's name of a "data/gfx/NAME.png" path for the variant folder ("hd2", "hd4"); empty for any
+    // other path.
+    static std::string variantPath(const char *path, const char *variant);
+    // The variant folders a magnification wants, sharpest first (at most two).
+    static std::vector<const char *> variantsFor(float factor);
+
     // A new all-zero RGBA texture of width x height px; not cached, stays bound.
     GLuint createBlankTexture(int width, int height);
 
@@ -40,7 +53,11 @@ private:
     {
         GLuint texture;
         std::string path;  // own copy: the caller's string may not outlive the cache
+        std::string file;  // the name it was read from: path, or the variant taken for it
     };
+
+    // The name to read for path at that magnification: the sharpest variant wanted that exists, else path.
+    static std::string chooseFile(const char *path, float magnification);
 
     // Uploads image's pixels into texture (bound afterwards), with linear filtering.
     static void upload(GLuint texture, const TextureImage &image);
@@ -48,4 +65,5 @@ private:
     CPngLoader *loader;          // owned
     CImagePreloader *preloader;  // not owned, may be nullptr
     std::vector<Entry> entries;  // grows as needed, in load order
+    float magnification = 1.0f;  // render height / the classic 512
 };

@@ -114,8 +114,9 @@ int CReadout::compose(char lines[kMaxLines][kLineChars]) const
         std::snprintf(lines[count++], kLineChars, "loop     from %d.%03d", start / 1000, start % 1000);
     }
 
-    std::snprintf(lines[count++], kLineChars, "%3d fps  %5.1f ms  %s", framesPerSecond(), frameMs(),
-                  CEngine::instance()->getRenderPathName());
+    const RenderSize size = CEngine::instance()->getRenderSize();
+    std::snprintf(lines[count++], kLineChars, "%3d fps  %5.1f ms  %s  %dx%d", framesPerSecond(), frameMs(),
+                  CEngine::instance()->getRenderPathName(), size.width, size.height);
 
     const CMusic *music = CEngine::instance()->music;
     if (showClock && showClock->isFollowing())

@@ -7,7 +7,7 @@ class CShowClock;
 class CTimelineNavigator;
 
 // The makers' readout (F1): timeline time, each track's active node, the loop range, frame rate and time,
-// the render path, and the sound path with its latency and the picture's lead over the sound, as text on a dark backing in the window's top-left corner. It is drawn into the
+// the render path and size, and the sound path with its latency and the picture's lead over the sound, as text on a dark backing in the window's top-left corner. It is drawn into the
 // window after the picture was scaled there, so it never reaches the frame buffer the passes read.
 class CReadout
 {

@@ -207,7 +207,7 @@ void CFlyby::drawBoardSquares(int size, const CClipBox *ball)
     glDisable(GL_LIGHTING);
     glDisable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    glLineWidth(1.0f);
+    CEngine::instance()->setLineWidth(1.0f);
     glBindTexture(GL_TEXTURE_2D, iceTexture);
     glEnable(GL_TEXTURE_2D);
     glEnable(GL_TEXTURE_GEN_S);

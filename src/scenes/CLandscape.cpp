@@ -7,7 +7,6 @@
 #include "audio/CMusic.h"
 #include "engine/CCamera.h"
 #include "engine/CEngine.h"
-#include "engine/CGlowReach.h"
 #include "engine/CTextRenderer.h"
 #include "engine/CTextureManager.h"
 #include "scenes/CameraSprite.h"
@@ -90,13 +89,7 @@ CLandscape::CLandscape()
     particleTexture = engine->textureManager->load(kParticlePath);
     iceTexture = engine->textureManager->load(kIcePath);
 
-    const std::vector<unsigned char> black(static_cast<size_t>(kRenderWidth) * kRenderHeight * 3, 0);
-    glGenTextures(1, &textLayerTexture);
-    glBindTexture(GL_TEXTURE_2D, textLayerTexture);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, kRenderWidth, kRenderHeight, 0, GL_RGB, GL_UNSIGNED_BYTE,
-                 black.data());
+    textLayerTexture = engine->createAreaTexture();
 
     camera = new CCamera();
     camera->set(0, 50, -128, 0, 0, 0, 0, 1, 0);
@@ -188,7 +181,7 @@ void CLandscape::draw()
 
     // Glow the letters alone, keep them as a layer and start the landscape on a clean frame. Outside the
     // letters' reach the frame holds the black it was cleared to.
-    const ScreenRect lettersArea = getLettersReach().pixels(kRenderWidth, kRenderHeight, kLetterMarginPx);
+    const ScreenRect lettersArea = getLettersReach().pixels(engine->getWidth(), engine->getHeight(), kLetterMarginPx);
     engine->glow(&lettersArea);
     glEnable(GL_DEPTH_TEST);
     // Without letters the glowing layer is the black clear colour: nothing to keep or to add.
@@ -197,7 +190,7 @@ void CLandscape::draw()
     const bool blackClear = clear[0] <= 0.0f && clear[1] <= 0.0f && clear[2] <= 0.0f;
     const bool blackLayer = getLettersDrawn() == 0 && blackClear;
     // Beyond the glow's reach the layer holds that black clear colour, which adding leaves as it is.
-    const ScreenRect layerLit = CGlowReach(lettersArea).lit();
+    const ScreenRect layerLit = engine->glowLit(lettersArea);
     engine->keepLayer(textLayerTexture, blackLayer);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 

@@ -230,7 +230,7 @@ void CTwist::drawFigure(int t, bool fast)
     glTranslatef(0.0f, kFigureShiftY, 0.0f);
     glEnable(GL_TEXTURE_2D);
     glDisable(GL_LIGHTING);
-    glLineWidth(1.0f);
+    CEngine::instance()->setLineWidth(1.0f);
     glEnable(GL_LINE_SMOOTH);
     glHint(GL_LINE_SMOOTH_HINT, GL_NICEST);
     glPushMatrix();

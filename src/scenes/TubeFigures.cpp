@@ -292,7 +292,7 @@ void CTube::drawKnotTube(float p, float q)
     glDisable(GL_LIGHTING);
     glBindTexture(GL_TEXTURE_2D, iceTexture);
     glEnable(GL_BLEND);
-    glLineWidth(1.0f);
+    CEngine::instance()->setLineWidth(1.0f);
 
     CVector3 prevPoint(0, 0, 0), prevU(0, 0, 0), prevV(0, 0, 0);
     for (int k = 0; k <= kKnotEnd; k += kKnotStep) {

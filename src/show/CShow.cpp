@@ -13,7 +13,8 @@ namespace {
 // The engine, its image cache fed by worker threads that decode the show's images while the scenes are built.
 CEngine *startEngine()
 {
-    CTextureManager::preload(ShowPaths::kImageFolder);
+    const RenderSize size = CFrameTarget::showRenderSize();
+    CTextureManager::preload(ShowPaths::kImageFolder, static_cast<float>(size.height) / kRenderHeight);
     return CEngine::instance();
 }
 
@@ -21,7 +22,8 @@ CEngine *startEngine()
 
 CShow::CShow(Music music, const char *scriptPath) : engine(startEngine()), demo(nullptr)
 {
-    engine->initGL(kRenderWidth, kRenderHeight, kRenderOffsetY);
+    const RenderSize size = CFrameTarget::showRenderSize();
+    engine->initGL(size.width, size.height, size.height / 4);
     CStartupWarmup warmup(engine);
     demo = new CDemo();
     if (music == Music::FollowsTimeline)

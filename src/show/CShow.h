@@ -15,7 +15,7 @@ public:
     // spectrum follows the timeline (offline renders), or not opened (silence).
     enum class Music { Played, FollowsTimeline, Silent };
 
-    // Needs a current GL context with the show's frame target bound. scriptPath null or empty: no
+    // Needs a current GL context with the show's frame target bound; draws at that target's render size. scriptPath null or empty: no
     // schedule, an empty timeline. Lives until the process ends, like every object of the show.
     explicit CShow(Music music, const char *scriptPath = ShowPaths::kScript);
     CShow(const CShow &) = delete;

@@ -81,8 +81,10 @@ std::string framePath(const std::filesystem::path &dir, int ms)
     return (dir / name).string();
 }
 
-// Captures every moment on one path into dir; the program's exit status.
-int capture(RenderMode mode, const std::filesystem::path &dir, const std::vector<Moment> &list)
+// Captures every moment on one path into dir, at the render size named (empty: the default); the program's exit
+// status.
+int capture(RenderMode mode, const std::filesystem::path &dir, const std::vector<Moment> &list,
+            const std::string &renderSize = "")
 {
     std::string at;
     for (const Moment &m : list)
@@ -90,7 +92,8 @@ int capture(RenderMode mode, const std::filesystem::path &dir, const std::vector
     const std::string command = std::string("cd '") + ZORV_SOURCE_DIR + "' && ZORV_RENDER=" + CRenderPath::name(mode) +
                                 " '" + ZORV_BINARY_DIR + "/zorv' --capture-frames '" + dir.string() + "' --fps " +
                                 std::to_string(kFps) + " --lead " + std::to_string(kLeadMs) + " --at " + at +
-                                " > '" + dir.string() + ".log' 2>&1";
+                                (renderSize.empty() ? "" : " --render-size " + renderSize) + " > '" +
+                                dir.string() + ".log' 2>&1";
     return std::system(command.c_str());
 }
 
@@ -183,6 +186,184 @@ TEST(RenderPaths, ShowMomentsMatchOnBothPaths)
         std::filesystem::remove_all(root);
     else
         std::printf("pictures of both paths kept in %s\n", root.string().c_str());
+}
+
+// One moment per script node, past the knot (which llvmpipe may split either way, see above): the moments the
+// show is held to at the other render sizes.
+constexpr Moment kNodeMoments[] = {
+    {20000, "landscape, pulse and letter layer"},
+    {44000, "partiklar, text images and radial blur"},
+    {66000, "glowcube room"},
+    {94000, "schack"},
+    {110000, "glowcube tunnel"},
+    {138100, "twist, title-phase flash"},
+    {178000, "partiklar, closing logo"},
+};
+
+// kNodeMoments, or the moments ZORV_PATHS_AT lists.
+std::vector<Moment> nodeMoments()
+{
+    const char *chosen = std::getenv("ZORV_PATHS_AT");
+    return chosen && *chosen ? moments() : std::vector<Moment>(std::begin(kNodeMoments), std::end(kNodeMoments));
+}
+
+// The render sizes beside the classic one, a full-HD screen's native size (its glow square no power of two) and
+// twice the classic size (the glow's own squares, the overlays in one pass), each held at half the nodes: every
+// node is seen at another size once, for half the capture time.
+struct SizeMoments
+{
+    const char *size;
+    std::vector<int> nodes;  // indexes into kNodeMoments
+};
+const SizeMoments kOtherSizes[] = {{"1920x960", {0, 2, 4, 6}}, {"2048x1024", {1, 3, 5}}};
+
+class RenderSizes : public ::testing::TestWithParam<SizeMoments>
+{
+};
+
+// At another render size the fast path draws the reference's pictures too, to the level.
+TEST_P(RenderSizes, ShowMomentsMatchOnBothPaths)
+{
+    if (!std::getenv("DISPLAY"))
+        GTEST_SKIP() << "no display for the captures";
+    const std::string size = GetParam().size;
+    const std::filesystem::path root = std::filesystem::temp_directory_path() /
+                                       ("zorv-render-paths-" + size + "-" + std::to_string(getpid()));
+    const std::filesystem::path reference = root / "reference", fast = root / "fast";
+    std::filesystem::create_directories(root);
+    std::vector<Moment> list;
+    for (const int node : GetParam().nodes)
+        list.push_back(kNodeMoments[node]);
+    if (std::getenv("ZORV_PATHS_AT"))
+        list = moments();
+    ASSERT_EQ(capture(RenderMode::Reference, reference, list, size), 0) << logOf(reference);
+    ASSERT_EQ(capture(RenderMode::Fast, fast, list, size), 0) << logOf(fast);
+    CPngLoader loader;
+    bool allMatch = true;
+    for (const Moment &m : list) {
+        SCOPED_TRACE(testing::Message() << size << ", " << m.ms << " ms, " << m.what);
+        Image a(loader.load(framePath(reference, m.ms).c_str())), b(loader.load(framePath(fast, m.ms).c_str()));
+        ASSERT_TRUE(a && b);
+        ASSERT_EQ(std::to_string(a->width) + "x" + std::to_string(a->height), size);
+        ASSERT_EQ(a->width, b->width);
+        ASSERT_EQ(a->height, b->height);
+        const Difference d = compare(*a, *b);
+        std::printf("%s %6d ms  %-45s %9.4f%% %6d %5d,%-5d\n", size.c_str(), m.ms, m.what, 100.0 * d.share, d.worst,
+                    d.worstX, d.worstY);
+        EXPECT_LE(d.worst, kWorst) << 100.0 * d.share << " % of pixels differ, the worst by " << d.worst << " at "
+                                   << d.worstX << "," << d.worstY;
+        allMatch = allMatch && d.worst <= kWorst;
+    }
+    std::fflush(stdout);
+    if (allMatch)
+        std::filesystem::remove_all(root);
+    else
+        std::printf("pictures of both paths kept in %s\n", root.string().c_str());
+}
+
+INSTANTIATE_TEST_SUITE_P(Other, RenderSizes, ::testing::ValuesIn(kOtherSizes),
+                         [](const testing::TestParamInfo<SizeMoments> &info) { return std::string(info.param.size); });
+
+// RGB levels of a picture, 3 per pixel, as doubles for filtering.
+std::vector<double> levels(const TextureImage &image)
+{
+    std::vector<double> out(static_cast<size_t>(image.width) * image.height * 3);
+    for (long p = 0; p < static_cast<long>(image.width) * image.height; ++p)
+        for (int c = 0; c < 3; ++c)
+            out[p * 3 + c] = image.pixels[p * image.components + c];
+    return out;
+}
+
+// Each factor x factor block averaged into one pixel: the higher resolution seen at the lower one.
+std::vector<double> reduce(const std::vector<double> &rgb, int width, int height, int factor)
+{
+    const int w = width / factor, h = height / factor;
+    std::vector<double> out(static_cast<size_t>(w) * h * 3, 0.0);
+    for (int y = 0; y < h * factor; ++y)
+        for (int x = 0; x < w * factor; ++x)
+            for (int c = 0; c < 3; ++c)
+                out[(static_cast<size_t>(y / factor) * w + x / factor) * 3 + c] +=
+                    rgb[(static_cast<size_t>(y) * width + x) * 3 + c] / (factor * factor);
+    return out;
+}
+
+// A box blur of radius px, twice (close to a Gaussian of sigma 1.4 at radius 2), the edges clamped.
+std::vector<double> blur(std::vector<double> rgb, int width, int height, int radius)
+{
+    for (int pass = 0; pass < 4; ++pass) {
+        const bool across = pass % 2 == 0;
+        std::vector<double> out(rgb.size());
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x)
+                for (int c = 0; c < 3; ++c) {
+                    double sum = 0.0;
+                    for (int d = -radius; d <= radius; ++d) {
+                        const int sx = across ? std::clamp(x + d, 0, width - 1) : x;
+                        const int sy = across ? y : std::clamp(y + d, 0, height - 1);
+                        sum += rgb[(static_cast<size_t>(sy) * width + sx) * 3 + c];
+                    }
+                    out[(static_cast<size_t>(y) * width + x) * 3 + c] = sum / (2 * radius + 1);
+                }
+        rgb.swap(out);
+    }
+    return rgb;
+}
+
+// The same show at twice the size: each frame at 2048x1024, averaged down to 1024x512, is the 1024x512 frame up to
+// what the finer pixels resolve. Both are blurred first (radius 2 px, twice), so an anti-aliased or finer edge
+// counts little while anything shifted by a pixel or more, a halo, blur or glow of another reach, or an overlay at
+// another scale moves whole areas by many levels. Held: at most kSameShowShare of the pixels differ by more than
+// kSameShowLevels after the blur, and the mean difference stays under kSameShowMean levels.
+constexpr int kSameShowBlurPx = 2;
+constexpr int kSameShowLevels = 24;        // 8-bit levels a blurred pixel may differ by without counting
+constexpr double kSameShowShare = 0.005;   // share of pixels that may count
+constexpr double kSameShowMean = 1.5;      // levels, the mean difference over every channel
+
+TEST(RenderSizes, TheShowAtTwiceTheSizeIsTheClassicShow)
+{
+    if (!std::getenv("DISPLAY"))
+        GTEST_SKIP() << "no display for the captures";
+    const std::filesystem::path root =
+        std::filesystem::temp_directory_path() / ("zorv-same-show-" + std::to_string(getpid()));
+    const std::filesystem::path classic = root / "classic", twice = root / "twice";
+    std::filesystem::create_directories(root);
+    const std::vector<Moment> list = nodeMoments();
+    ASSERT_EQ(capture(RenderMode::Fast, classic, list, "classic"), 0) << logOf(classic);
+    ASSERT_EQ(capture(RenderMode::Fast, twice, list, "2048x1024"), 0) << logOf(twice);
+    CPngLoader loader;
+    bool allHeld = true;
+    std::printf("%9s  %-45s %12s %10s\n", "moment", "", "counting", "mean");
+    for (const Moment &m : list) {
+        SCOPED_TRACE(testing::Message() << m.ms << " ms, " << m.what);
+        Image a(loader.load(framePath(classic, m.ms).c_str())), b(loader.load(framePath(twice, m.ms).c_str()));
+        ASSERT_TRUE(a && b);
+        ASSERT_EQ(a->width * 2, b->width);
+        ASSERT_EQ(a->height * 2, b->height);
+        const int w = a->width, h = a->height;
+        const std::vector<double> small = blur(levels(*a), w, h, kSameShowBlurPx);
+        const std::vector<double> large = blur(reduce(levels(*b), b->width, b->height, 2), w, h, kSameShowBlurPx);
+        size_t counting = 0;
+        double sum = 0.0;
+        for (size_t p = 0; p < small.size() / 3; ++p) {
+            double worst = 0.0;
+            for (int c = 0; c < 3; ++c) {
+                const double d = std::abs(small[p * 3 + c] - large[p * 3 + c]);
+                worst = std::max(worst, d);
+                sum += d;
+            }
+            counting += worst > kSameShowLevels;
+        }
+        const double share = static_cast<double>(counting) / (small.size() / 3), mean = sum / small.size();
+        std::printf("%6d ms  %-45s %11.4f%% %10.2f\n", m.ms, m.what, 100.0 * share, mean);
+        EXPECT_LE(share, kSameShowShare);
+        EXPECT_LE(mean, kSameShowMean);
+        allHeld = allHeld && share <= kSameShowShare && mean <= kSameShowMean;
+    }
+    std::fflush(stdout);
+    if (allHeld)
+        std::filesystem::remove_all(root);
+    else
+        std::printf("pictures of both sizes kept in %s\n", root.string().c_str());
 }
 
 }  // namespace

@@ -109,7 +109,7 @@ wait "$pid"
 status=$?
 pid=
 [ "$status" -eq 0 ] || { echo "FAIL: exit status $status"; fail=1; }
-unexpected=$(grep -v -x -E '1024 512 |toggle|[0-9]+\.[0-9]{3}|reloaded data/script.xml: 1 track, 7 nodes' stdout)
+unexpected=$(grep -v -x -E '1024 512 |toggle|[0-9]+\.[0-9]{3}|reloaded data/script.xml: 1 track, 7 nodes|zorv: render size [0-9]+x[0-9]+: .*' stdout)
 [ -z "$unexpected" ] || { echo "FAIL: unexpected standard output: $unexpected"; fail=1; }
 [ -s stderr ] && { echo "FAIL: standard error: $(cat stderr)"; fail=1; }
 

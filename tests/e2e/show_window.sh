@@ -59,7 +59,13 @@ status=$?
 
 toggles=$(grep -c -x toggle "$out/stdout")
 [ "$toggles" -eq 2 ] || { echo "FAIL: two presses of space printed $toggles toggle lines"; fail=1; }
-unexpected=$(grep -v -x -e '1024 512 ' -e toggle "$out/stdout")
+# On a software renderer the show draws the classic size unless asked, and says so once, first.
+sized=$(head -n 1 "$out/stdout")
+case "$sized" in
+  "zorv: render size 1024x512: classic, as the software renderer "*) ;;
+  *) echo "FAIL: first line is not the classic render size on a software renderer: $sized"; fail=1 ;;
+esac
+unexpected=$(tail -n +2 "$out/stdout" | grep -v -x -e '1024 512 ' -e toggle)
 [ -z "$unexpected" ] || { echo "FAIL: unexpected standard output: $unexpected"; fail=1; }
 if grep -q "couldn't open\|is not a valid PNG" "$out/stderr"; then
   echo "FAIL: missing data:"; cat "$out/stderr"; fail=1

@@ -117,7 +117,7 @@ TEST_F(FrameTarget, TheShowDrawsAndCopiesOffScreenAndTheWindowStaysUntouched)
     GLuint texture = 0;
     glGenTextures(1, &texture);
     glBindTexture(GL_TEXTURE_2D, texture);
-    CEngine::copyRenderArea();
+    CEngine::instance()->copyRenderArea();
     std::vector<unsigned char> copied(static_cast<size_t>(kRenderWidth) * kRenderHeight * 3);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glGetTexImage(GL_TEXTURE_2D, 0, GL_RGB, GL_UNSIGNED_BYTE, copied.data());

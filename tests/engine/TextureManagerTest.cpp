@@ -291,4 +291,51 @@ TEST_F(TextureCache, DataNamesAreReadFromTheChosenDataFolder)
     ASSERT_TRUE(CDataFolder::choose({CDataFolder::Place{"data", "", ""}}));
 }
 
+// Magnified by more than 1.5 the cache takes data/gfx/hd2/NAME.png, by more than 3 data/gfx/hd4/NAME.png (or hd2
+// where there is no hd4), else the classic file, which also stands in wherever the variant is missing. The choice
+// is read from the width of the texture uploaded; a reload reads the file the name was loaded from.
+TEST_F(TextureCache, MagnifiedImagesTakeTheirSharperVariantWhereOneIsOnDisk)
+{
+    const std::string root = PngFixture::scratchPath("hd-data");
+    for (const char *folder : {"", "/gfx", "/gfx/hd2", "/gfx/hd4"})
+        mkdir((root + folder).c_str(), 0755);
+    // all: every variant; two: hd2 only; one: the classic file alone. Widths 8, 16, 32 tell them apart.
+    for (const char *name : {"all", "two", "one"})
+        PngFixture::write(root + "/gfx/" + name + ".png", twoBands(8, 4));
+    PngFixture::write(root + "/gfx/hd2/all.png", twoBands(16, 8));
+    PngFixture::write(root + "/gfx/hd4/all.png", twoBands(32, 16));
+    PngFixture::write(root + "/gfx/hd2/two.png", twoBands(16, 8));
+    ASSERT_TRUE(CDataFolder::choose({CDataFolder::Place{root, "", ""}}));
+    struct Case
+    {
+        float magnification;
+        int all, two, one;  // widths taken
+    };
+    const Case cases[] = {{1.0f, 8, 8, 8}, {1.5f, 8, 8, 8}, {1.875f, 16, 16, 8}, {3.0f, 16, 16, 8}, {3.75f, 32, 16, 8}};
+    auto width = [](GLuint texture) {
+        GLint w = 0;
+        glBindTexture(GL_TEXTURE_2D, texture);
+        glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &w);
+        return w;
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.magnification);
+        CTextureManager magnified(nullptr);
+        magnified.setMagnification(c.magnification);
+        EXPECT_EQ(width(magnified.load("data/gfx/all.png")), c.all);
+        EXPECT_EQ(width(magnified.load("data/gfx/two.png")), c.two);
+        EXPECT_EQ(width(magnified.load("data/gfx/one.png")), c.one);
+    }
+    CTextureManager magnified(nullptr);
+    magnified.setMagnification(2.0f);
+    const GLuint two = magnified.load("data/gfx/two.png");
+    PngFixture::write(root + "/gfx/hd2/two.png", twoBands(20, 10));
+    EXPECT_EQ(magnified.reload("data/gfx/two.png"), CTextureManager::Reload::Reloaded);
+    EXPECT_EQ(width(two), 20) << "the variant read again";
+    EXPECT_EQ(CTextureManager::variantPath("data/gfx/a.png", "hd2"), "data/gfx/hd2/a.png");
+    EXPECT_EQ(CTextureManager::variantPath("data/other/a.png", "hd2"), "");
+    EXPECT_EQ(CTextureManager::variantPath("data/gfx/hd2/a.png", "hd2"), "") << "a variant has no variant";
+    ASSERT_TRUE(CDataFolder::choose({CDataFolder::Place{"data", "", ""}}));
+}
+
 }  // namespace

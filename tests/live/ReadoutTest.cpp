@@ -80,7 +80,7 @@ TEST(Readout, SaysTimeNodesLoopRateAndPath)
         "main     twist       28.517 s  (122.000-176.000)",
         "fx       -",
         "loop     150.000-158.000",
-        " 50 fps   20.0 ms  fast",
+        " 50 fps   20.0 ms  fast  1024x512",
         "sound    silent   0.0 ms  picture on wall time",
     };
     EXPECT_EQ(std::vector<std::string>(lines, lines + count), expected);

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "engine/CEngine.h"
+#include "engine/CFrameTarget.h"
 #include "engine/CRenderPath.h"
 #include "scenes/CClouds.h"
 #include "scenes/CLandscape.h"
@@ -18,6 +19,10 @@
 namespace {
 
 constexpr int kStepMs = 10;  // engine ms between frames: frame factor 1
+// 8-bit levels a channel may differ by at the other sizes, as the show-level test allows: the terrain's two forms
+// (strips, and chunks nearest first) leave one or two pixels a level apart there (landscape at 2 s, 1920x960 and
+// 2048x1024); every pass on its own is equal to the level at every size (PassSizesTest).
+constexpr int kOtherSizeLevels = 1;
 
 // A frame to compare: local time, show clock, and the beat it carries (0: none).
 struct Moment
@@ -51,10 +56,26 @@ PathMatch::State renderAt(CScene &scene, RenderMode mode, const Moment &m)
     return PathMatch::state();
 }
 
-// Two copies of a scene built from the same pseudo-random numbers, one per path, fed the same frames:
-// each moment's pictures and left-behind state must agree.
-void expectPathsAgree(const std::function<CScene *()> &make, const char *name, std::initializer_list<Moment> moments)
+// The render area of the frame the show draws into, bottom row first.
+std::vector<unsigned char> readArea(const CFrameTarget &target)
 {
+    const RenderSize size = target.renderSize();
+    std::vector<unsigned char> rgb(static_cast<size_t>(size.width) * size.height * 3);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadBuffer(target.readBuffer());
+    glReadPixels(0, size.height / 4, size.width, size.height, GL_RGB, GL_UNSIGNED_BYTE, rgb.data());
+    return rgb;
+}
+
+// Two copies of a scene built from the same pseudo-random numbers, one per path, fed the same frames at the
+// render size (in a frame target of that size): each moment's pictures and left-behind state must agree.
+void expectPathsAgree(const RenderSize &size, const std::function<CScene *()> &make, const char *name,
+                      std::initializer_list<Moment> moments)
+{
+    CFrameTarget target;
+    if (!target.create(size))
+        GTEST_SKIP() << "no off-screen frame here: " << target.reason();
+    CEngine::instance()->setRenderSize(size);
     std::srand(7);
     std::unique_ptr<CScene> reference(make());
     std::srand(7);
@@ -62,46 +83,57 @@ void expectPathsAgree(const std::function<CScene *()> &make, const char *name, s
     for (const Moment &m : moments) {
         const int ms = m.localMs;
         const PathMatch::State r = renderAt(*reference, RenderMode::Reference, m);
-        const std::vector<unsigned char> rp = GLContext::readRenderArea();
+        const std::vector<unsigned char> rp = readArea(target);
         const PathMatch::State f = renderAt(*fast, RenderMode::Fast, m);
-        const std::vector<unsigned char> fp = GLContext::readRenderArea();
-        const PathMatch::Difference d = PathMatch::compare(rp, fp);
+        const std::vector<unsigned char> fp = readArea(target);
+        const PathMatch::Difference d = PathMatch::compare(rp, fp, size.width);
         size_t lit = 0;
         for (size_t p = 0; p < rp.size(); p += 3)
             lit += rp[p] + rp[p + 1] + rp[p + 2] > 0;
         EXPECT_GT(lit, rp.size() / 3 / 100) << name << " at " << ms << " ms: the picture is all but black";
-        std::printf("%s at %d ms: %s\n", name, ms, PathMatch::describe(d).c_str());
-        EXPECT_TRUE(PathMatch::equal(d)) << name << " at " << ms << " ms: " << PathMatch::describe(d);
+        std::printf("%s at %d ms, %dx%d: %s\n", name, ms, size.width, size.height, PathMatch::describe(d).c_str());
+        const int allowed = size == kClassicRenderSize ? 0 : kOtherSizeLevels;
+        EXPECT_LE(d.largest, allowed) << name << " at " << ms << " ms: " << PathMatch::describe(d);
         EXPECT_EQ(r, f) << name << " at " << ms << " ms\n" << PathMatch::describe(r) << "\n" << PathMatch::describe(f);
     }
     CEngine::instance()->setRenderPath(RenderMode::Fast);
 }
 
-TEST(ScenePaths, LandscapeFastFrameMatchesTheReference)
+// The classic size, a full-HD screen's native size and twice the classic size.
+class ScenePaths : public ::testing::TestWithParam<RenderSize>
+{
+};
+
+TEST_P(ScenePaths, LandscapeFastFrameMatchesTheReference)
 {
     REQUIRE_GL();
     // No letters yet at 2 s, credits glowing at 9 s and 17 s, shrinking at 13 s, a camera cut just passed at 24.1 s.
-    expectPathsAgree([] { return new CLandscape(); }, "landscape",
+    expectPathsAgree(GetParam(), [] { return new CLandscape(); }, "landscape",
                      {{2000, 2000, 0}, {9000, 9000, 0}, {13000, 13000, 0}, {17000, 17000, 0}, {24100, 24100, 0}});
 }
 
-TEST(ScenePaths, CloudsFastFrameMatchesTheReference)
+TEST_P(ScenePaths, CloudsFastFrameMatchesTheReference)
 {
     REQUIRE_GL();
     // A text image switched in on a beat and fading, long faded, then the logo with its flash.
-    expectPathsAgree([] { return new CClouds(); }, "partiklar",
+    expectPathsAgree(GetParam(), [] { return new CClouds(); }, "partiklar",
                      {{3000, 45000, 1}, {3100, 45100, 0}, {20000, 62000, 0}, {30000, 176050, 0}, {30100, 176150, 0}});
 }
 
-TEST(ScenePaths, TubeFastFrameMatchesTheReference)
+TEST_P(ScenePaths, TubeFastFrameMatchesTheReference)
 {
     REQUIRE_GL();
     // The ball cluster in the room, growing finer on the beats, then in the tunnel.
-    expectPathsAgree([] { return new CTube(); }, "glowcube",
+    expectPathsAgree(GetParam(), [] { return new CTube(); }, "glowcube",
                      {{3000, 73000, 2}, {3500, 73500, 4}, {4000, 74000, 2}, {5000, 114000, 0}});
 }
 
-TEST(ScenePaths, TerrainCullingKeepsEveryBoxThatReachesIntoTheView)
+INSTANTIATE_TEST_SUITE_P(Sizes, ScenePaths, ::testing::Values(RenderSize{1024, 512}, RenderSize{1920, 960}, RenderSize{2048, 1024}),
+                         [](const testing::TestParamInfo<RenderSize> &info) {
+                             return std::to_string(info.param.width) + "x" + std::to_string(info.param.height);
+                         });
+
+TEST(TerrainCulling, KeepsEveryBoxThatReachesIntoTheView)
 {
     // A 90 degree perspective looking down -z, near 1, far 100, column-major, modelview identity.
     const float mvp[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, -101.0f / 99.0f, -1, 0, 0, -200.0f / 99.0f, 0};

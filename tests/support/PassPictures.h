@@ -11,12 +11,14 @@
 #include <cstdlib>
 #include <functional>
 #include <initializer_list>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/CEngine.h"
 #include "engine/CRenderPath.h"
 #include "support/GLContext.h"
+#include "support/TestPasses.h"
 
 // Pictures and a fixture for the full-area passes' tests, which run every case on both render paths.
 namespace PassPictures {
@@ -25,22 +27,22 @@ constexpr int kCentreX = kRenderWidth / 2;                    // px, window
 constexpr int kCentreY = kRenderOffsetY + kRenderHeight / 2;  // px, window
 constexpr int kTolerance = 3;  // 8-bit levels, quantisation of the frame buffer
 
-// Every test runs on both render paths; the fast one must really run its programs here.
+// Every test runs on both render paths of a pass set of its own; the fast one must really run its programs here.
 class BothPaths : public ::testing::TestWithParam<RenderMode>
 {
 protected:
     void SetUp() override
     {
         REQUIRE_GL();
-        engine = GLContext::engineWithRenderTargets();
-        engine->setRenderPath(GetParam());
-        ASSERT_EQ(engine->getRenderPath(), GetParam()) << "the context runs no GLSL, so the fast path would be the reference";
+        passes = std::make_unique<TestPasses>();
+        passes->select(GetParam());
+        ASSERT_EQ(passes->selected(), GetParam()) << "the context runs no GLSL, so the fast path would be the reference";
     }
 
     void TearDown() override
     {
         glClearColor(0, 0, 0, 0);
-        engine->setRenderPath(RenderMode::Fast);
+        passes.reset();
     }
 
     // A white square of side px centred on overlay point (x, y), over a black render area.
@@ -48,12 +50,12 @@ protected:
     {
         GLContext::fillRenderArea(0, 0, 0);
         glColor4f(1, 1, 1, 1);
-        engine->beginOverlay(0, 0);
-        engine->drawScreenQuad(0, 0, side, side, x - side / 2, y - side / 2);
-        engine->endOverlay();
+        passes->area().beginOverlay(0, 0);
+        passes->area().drawScreenQuad(0, 0, side, side, x - side / 2, y - side / 2);
+        passes->area().endOverlay();
     }
 
-    CEngine *engine = nullptr;
+    std::unique_ptr<TestPasses> passes;
 };
 
 inline int level(float v) { return static_cast<int>(v * 255.0f + 0.5f); }
@@ -117,19 +119,18 @@ struct PathPictures
     std::vector<unsigned char> reference;
     std::vector<unsigned char> fast;
 };
-inline PathPictures onBothPaths(const std::function<void()> &pass, const std::vector<unsigned char> &rgb, float clearGrey)
+inline PathPictures onBothPaths(TestPasses &passes, const std::function<void()> &pass,
+                                const std::vector<unsigned char> &rgb, float clearGrey)
 {
-    CEngine *engine = CEngine::instance();
     PathPictures drawn;
     for (RenderMode mode : {RenderMode::Reference, RenderMode::Fast}) {
-        engine->setRenderPath(mode);
+        passes.select(mode);
         showPicture(rgb);
         glClearColor(clearGrey, clearGrey * 0.5f, clearGrey * 2.0f, 0.0f);
         pass();
         glClearColor(0, 0, 0, 0);
         (mode == RenderMode::Fast ? drawn.fast : drawn.reference) = readWindow();
     }
-    engine->setRenderPath(RenderMode::Fast);
     return drawn;
 }
 
@@ -157,14 +158,15 @@ struct PassCase
     float clearGrey;
 };
 
-// Each case on every test picture: the fast version draws the reference window, to the level.
-inline void expectFastDrawsTheReference(std::initializer_list<PassCase> cases)
+// Each case on every test picture, on passes' both paths: the fast version draws the reference window, to the level.
+inline void expectFastDrawsTheReference(TestPasses &passes, std::initializer_list<PassCase> cases)
 {
     for (const PassCase &c : cases) {
         for (Picture picture : kAllPictures) {
             SCOPED_TRACE(testing::Message() << c.name << " on picture " << static_cast<int>(picture));
             size_t differing = 0;
-            const std::string what = differences(onBothPaths(c.run, makePicture(picture), c.clearGrey), &differing);
+            const std::string what =
+                differences(onBothPaths(passes, c.run, makePicture(picture), c.clearGrey), &differing);
             EXPECT_EQ(differing, 0u) << what;
         }
     }

@@ -59,9 +59,11 @@ struct Difference
     int left, bottom, right, top;  // the box around them, render-area px (y from the bottom row)
 };
 
-inline Difference compare(const std::vector<unsigned char> &a, const std::vector<unsigned char> &b)
+// Pictures width px wide (the classic render area's unless told).
+inline Difference compare(const std::vector<unsigned char> &a, const std::vector<unsigned char> &b,
+                          int width = kRenderWidth)
 {
-    Difference d{0.0, 0, 0, 0, kRenderWidth, kRenderHeight, -1, -1};
+    Difference d{0.0, 0, 0, 0, width, static_cast<int>(a.size() / 3 / width), -1, -1};
     const size_t pixels = a.size() / 3;
     size_t close = 0;
     for (size_t p = 0; p < pixels; ++p) {
@@ -70,7 +72,7 @@ inline Difference compare(const std::vector<unsigned char> &a, const std::vector
             worst = std::max(worst, std::abs(a[p * 3 + c] - b[p * 3 + c]));
         close += worst <= 2;
         if (worst > 0) {
-            const int x = static_cast<int>(p % kRenderWidth), y = static_cast<int>(p / kRenderWidth);
+            const int x = static_cast<int>(p % width), y = static_cast<int>(p / width);
             ++d.differing;
             d.left = std::min(d.left, x);
             d.right = std::max(d.right, x);

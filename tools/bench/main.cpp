@@ -10,6 +10,8 @@
 //     --present WxH: the window is WxH (run under an X screen of that size) and every frame is shown
 //     scaled into it, as a viewer's screen shows it; the table then gives frames with presenting and
 //     frames per second, and start-up and capture, which do not depend on the window, are left out.
+//     --render-sizes WxH[,WxH...]: instead of the tables, the fast path's frame at each render size, the sizes
+//     taking turns in blocks over the same frames, and its cost per pixel against the first size's.
 //     --steps: instead of the tables, where the fast path's frame goes at each moment, step by step, the
 //     GL finishing its queue between steps; with --present the presenting is one of the steps.
 #include <SDL/SDL.h>
@@ -169,6 +171,70 @@ PathTimes timeBothPaths(COfflineShow &show, BlockDrawer draw, int ms, int frames
     return times;
 }
 
+// frames fast frames per render size from ms on, in blocks that the sizes draw in turn (after one untimed block
+// each); the show is left at the first size.
+std::vector<Samples> timeSizes(COfflineShow &show, BlockDrawer draw, int ms, int frames, int block,
+                               const std::vector<RenderSize> &sizes)
+{
+    CEngine::instance()->setRenderPath(RenderMode::Fast);
+    std::vector<Samples> times(sizes.size());
+    for (const RenderSize &size : sizes) {
+        show.setRenderSize(size);
+        draw(show, ms, block, nullptr);
+    }
+    for (int done = 0, turn = 0; done < frames; done += block, ++turn) {
+        const int from = ms + COfflineShow::frameTime(done, kFps);
+        const int count = std::min(block, frames - done);
+        for (size_t i = 0; i < sizes.size(); ++i) {
+            const size_t at = (turn + i) % sizes.size();
+            show.setRenderSize(sizes[at]);
+            draw(show, from, count, &times[at]);
+        }
+    }
+    show.setRenderSize(sizes.front());
+    return times;
+}
+
+// The table of timeSizes at the empty timeline and in the middle of every node.
+void printSizes(FILE *table, COfflineShow &show, int frames, int block, const std::vector<RenderSize> &sizes)
+{
+    const int span = static_cast<int>(frames * kMsPerSecond / kFps);
+    std::fprintf(table, "The fast path at %zu render sizes in one run, taking turns in blocks of %d frames; %d frames "
+                        "per size at each moment, %d frames per second of show time. \"per px\" is a frame's cost "
+                        "per pixel against the first size's.\n\n| Measured at |", sizes.size(), block, frames, kFps);
+    for (const RenderSize &size : sizes)
+        std::fprintf(table, " %dx%d (ms) |", size.width, size.height);
+    for (size_t i = 1; i < sizes.size(); ++i)
+        std::fprintf(table, " %dx%d per px |", sizes[i].width, sizes[i].height);
+    std::fprintf(table, "\n|---|");
+    for (size_t i = 1; i < 2 * sizes.size(); ++i)
+        std::fprintf(table, "---:|");
+    std::fprintf(table, "\n");
+    auto row = [&](const std::string &label, const std::vector<Samples> &times) {
+        std::fprintf(table, "| %s |", label.c_str());
+        for (const Samples &t : times)
+            std::fprintf(table, " %.1f |", median(t.frame));
+        const double first = median(times.front().frame);
+        const double firstPixels = static_cast<double>(sizes.front().width) * sizes.front().height;
+        for (size_t i = 1; i < sizes.size(); ++i) {
+            const double pixels = static_cast<double>(sizes[i].width) * sizes[i].height;
+            std::fprintf(table, " %.2f |", median(times[i].frame) / first / (pixels / firstPixels));
+        }
+        std::fprintf(table, "\n");
+        std::fflush(table);
+    };
+    row("empty timeline (clear, trail copy, overlays, swap)",
+        timeSizes(show, drawEmptyBlock, show.getTime(), frames, block, sizes));
+    for (CTrack *track : show.getDemo()->getTracks())
+        for (CEffectNode *node : track->getNodes()) {
+            const int ms = std::max(node->getStart(), (node->getStart() + node->getStop() - span) / 2);
+            char label[128];
+            std::snprintf(label, sizeof label, "%s, %.1f-%.1f s", node->getScene()->getName().c_str(),
+                          ms / kMsPerSecond, (ms + span) / kMsPerSecond);
+            row(label, timeSizes(show, drawShowBlock, ms, frames, block, sizes));
+        }
+}
+
 // One moment's steps on the fast path: ms per frame, in the order the clock first booked them.
 struct StepProfile
 {
@@ -237,10 +303,11 @@ double captureSeconds(COfflineShow &show, const std::vector<int> &moments, int f
         return 0.0;
     const std::string path = std::string(folder) + "/bench.mp4";
     const int total = frames * static_cast<int>(moments.size());
-    std::vector<unsigned char> rgb(static_cast<size_t>(kRenderWidth) * kRenderHeight * 3);
+    const RenderSize size = show.outputSize();
+    std::vector<unsigned char> rgb(static_cast<size_t>(size.width) * size.height * 3);
     const Clock::time_point start = Clock::now();
     CVideoEncoder encoder;
-    bool written = encoder.open(path, kRenderWidth, kRenderHeight, kFps, total, CDataFolder::resolve(ShowPaths::kMusic));
+    bool written = encoder.open(path, size.width, size.height, kFps, total, CDataFolder::resolve(ShowPaths::kMusic));
     if (!written)
         std::fprintf(stderr, "bench: %s\n", encoder.getError().c_str());
     for (size_t m = 0; m < moments.size() && written; ++m) {
@@ -276,6 +343,21 @@ void captureRates(COfflineShow &show, const std::vector<int> &moments, int frame
     }
     for (int path = 0; path < 2; ++path)
         rates[path] = failed[path] ? 0.0 : 2.0 * half * moments.size() / seconds[path];
+}
+
+// "WxH[,WxH...]" of render sizes into sizes; false when one is no render size.
+bool parseSizes(const char *list, std::vector<RenderSize> *sizes)
+{
+    std::string rest = list;
+    while (!rest.empty()) {
+        const size_t comma = rest.find(',');
+        RenderSize size{};
+        if (!CRenderArea::parse(rest.substr(0, comma).c_str(), &size))
+            return false;
+        sizes->push_back(size);
+        rest = comma == std::string::npos ? "" : rest.substr(comma + 1);
+    }
+    return !sizes->empty();
 }
 
 // Opens the window the show draws in, width x height px; false when there is no GL window.
@@ -362,7 +444,8 @@ bool parseSize(const char *text, int *width, int *height)
 
 int usage()
 {
-    std::fprintf(stderr, "usage: bench [--frames N] [--block B] [--capture-frames C] [--starts S] [--present WxH] [--steps]\n");
+    std::fprintf(stderr, "usage: bench [--frames N] [--block B] [--capture-frames C] [--starts S] [--present WxH] [--steps] "
+                         "[--render-sizes WxH[,WxH...]]\n");
     return 2;
 }
 
@@ -378,12 +461,18 @@ int main(int argc, char *argv[])
     bool presenting = false;
     bool profiling = false;
     int windowWidth = kWindowWidth, windowHeight = kWindowHeight;
+    std::vector<RenderSize> sizes;  // "--render-sizes": the sizes' table instead of the paths'
     for (int i = 1; i < argc; ++i) {
         int *value = nullptr;
         if (std::strcmp(argv[i], "--present") == 0) {
             if (i + 1 >= argc || !parseSize(argv[++i], &windowWidth, &windowHeight))
                 return usage();
             presenting = true;
+            continue;
+        }
+        if (std::strcmp(argv[i], "--render-sizes") == 0) {
+            if (i + 1 >= argc || !parseSizes(argv[++i], &sizes))
+                return usage();
             continue;
         }
         if (std::strcmp(argv[i], "--steps") == 0) {
@@ -436,7 +525,7 @@ int main(int argc, char *argv[])
     // leaves, and refuses GL to whoever connects meanwhile.
     std::vector<double> windows, builds, frames0, totals;
     const std::string self = selfPath();
-    for (int i = 0; i < starts && !presenting && !profiling; ++i) {
+    for (int i = 0; i < starts && !presenting && !profiling && sizes.empty(); ++i) {
         Startup startup;
         if (!timeOneStartup(self, &startup))
             continue;
@@ -451,6 +540,12 @@ int main(int argc, char *argv[])
     finishFrame(*show, Clock::now(), nullptr);
     const int span = static_cast<int>(frames * kMsPerSecond / kFps);  // ms of show time measured per node
 
+    if (!sizes.empty()) {
+        printSizes(table, *show, frames, block, sizes);
+        std::fclose(table);
+        SDL_Quit();
+        return 0;
+    }
     if (profiling) {
         std::fprintf(table, "Where the fast path's frame goes, %d frames at each moment, 60 frames per second of show "
                             "time, the GL finishing its queue between steps%s.\n\n", frames,

@@ -9,46 +9,61 @@
 
 void CAreaQuadPass::reference(GLuint texture)
 {
-    area.drawTexturedRect(0, 0, kRenderWidth, kRenderHeight, texture);
+    area.drawTexturedRect(0, 0, kOverlayWidth, kOverlayHeight, texture);
 }
 
 void CAreaQuadPass::fast(GLuint texture, const LayerHint &hint)
 {
-    const ScreenRect whole{0, 0, kRenderWidth, kRenderHeight};
+    // Nearest sampling reads the linear filter's texels only where they lie 1:1 on the render area's pixels.
+    if (!hint.addsNothing && !texelForPixel(texture)) {
+        reference(texture);
+        return;
+    }
+    const ScreenRect whole{0, 0, area.getWidth(), area.getHeight()};
     const ScreenRect rect = hint.lit ? *hint.lit : whole;
     if (!hint.addsNothing && rect.width > 0 && rect.height > 0) {
         const CNearestRead nearest(GL_TEXTURE0, texture);
-        // As drawTexturedRect, over the rectangle's texels only; overlay y runs down from the top row.
-        const float width = static_cast<float>(kRenderWidth), height = static_cast<float>(kRenderHeight);
+        // As drawTexturedRect, over the rectangle's texels only, in render px (overlay y runs down).
+        const float width = static_cast<float>(area.getWidth()), height = static_cast<float>(area.getHeight());
         const int left = rect.x, right = rect.x + rect.width, bottom = rect.y, top = rect.y + rect.height;
         glEnable(GL_TEXTURE_2D);
         glDisable(GL_TEXTURE_GEN_S);
         glDisable(GL_TEXTURE_GEN_T);
         glEnable(GL_BLEND);
-        area.beginOverlay(0, 0);
+        area.beginOverlay(area.getWidth(), area.getHeight());
         glBegin(GL_QUADS);
-        glTexCoord2f(left / width, bottom / height); glVertex2i(left, kRenderHeight - bottom);
-        glTexCoord2f(right / width, bottom / height); glVertex2i(right, kRenderHeight - bottom);
-        glTexCoord2f(right / width, top / height); glVertex2i(right, kRenderHeight - top);
-        glTexCoord2f(left / width, top / height); glVertex2i(left, kRenderHeight - top);
+        glTexCoord2f(left / width, bottom / height); glVertex2i(left, area.getHeight() - bottom);
+        glTexCoord2f(right / width, bottom / height); glVertex2i(right, area.getHeight() - bottom);
+        glTexCoord2f(right / width, top / height); glVertex2i(right, area.getHeight() - top);
+        glTexCoord2f(left / width, top / height); glVertex2i(left, area.getHeight() - top);
         glEnd();
         area.endOverlay();
     }
     CPassState::leave(CPassState::texturedQuad(texture));
 }
 
+bool CAreaQuadPass::texelForPixel(GLuint texture) const
+{
+    GLint bound = 0, width = 0, height = 0;
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &width);
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_HEIGHT, &height);
+    glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(bound));
+    return texture != 0 && width == area.getWidth() && height == area.getHeight();
+}
+
 ScreenRect CAreaQuadPass::litArea(GLuint texture)
 {
-    const ScreenRect whole{0, 0, kRenderWidth, kRenderHeight};
     GLint bound = 0;
     glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
     glBindTexture(GL_TEXTURE_2D, texture);
     GLint width = 0, height = 0;
     glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &width);
     glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_HEIGHT, &height);
-    if (texture == 0 || width != kRenderWidth || height != kRenderHeight) {
+    if (texture == 0 || width <= 0 || height <= 0) {
         glBindTexture(GL_TEXTURE_2D, bound);
-        return whole;
+        return ScreenRect{0, 0, 0, 0};
     }
     std::vector<unsigned char> rgb(static_cast<size_t>(width) * height * 3);
     GLint alignment = 4;

@@ -46,7 +46,7 @@ const char *const kFragmentHead =
     "uniform vec3 base;\n"
     "uniform vec3 fadeColour;\n"
     "uniform float fadeAlpha;\n"
-    "const vec2 area = vec2(1024.0, 512.0);\n"
+    "uniform vec2 area;\n"
     "vec3 bakedOver(vec3 d, vec4 terms) { return min(terms.rgb * maxLevel + mul8(d, maxLevel - level(terms.a)), maxLevel); }\n"
     "vec3 tinted(vec3 d, vec4 texel, vec4 c) { vec4 s = halfEven(clamp(texel * c, 0.0, 1.0) * maxLevel); return over(d, s.rgb, s.a); }\n"
     "void main() {\n"
@@ -70,9 +70,9 @@ const char *const kFragmentTail =
     "    gl_FragColor = vec4(d / maxLevel, 1.0);\n"
     "}\n";
 
-// The texels of a 1024x512 texture as a program samples them, grey ones as (L, L, L, A); false for
-// another size.
-bool readSampled(GLuint texture, std::vector<unsigned char> &rgba)
+// The texels of a texture of the render size as a program samples them, grey ones as (L, L, L, A); false
+// for another size.
+bool readSampled(GLuint texture, const RenderSize &size, std::vector<unsigned char> &rgba)
 {
     if (texture == 0)
         return false;
@@ -81,7 +81,7 @@ bool readSampled(GLuint texture, std::vector<unsigned char> &rgba)
     glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &width);
     glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_HEIGHT, &height);
     glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_LUMINANCE_SIZE, &luminanceBits);
-    if (width != kRenderWidth || height != kRenderHeight)
+    if (width != size.width || height != size.height)
         return false;
     const size_t texels = static_cast<size_t>(width) * height;
     rgba.resize(texels * 4);
@@ -108,8 +108,8 @@ double colourLevel(unsigned char texel, GLfloat colour)
     return std::floor(x * kLevels + 0.5);
 }
 
-// A nearest-sampled 1024x512 RGBA texture of those texels; 0 where there are none.
-GLuint uploadNearest(const std::vector<unsigned char> &rgba)
+// A nearest-sampled RGBA texture of those texels at the render size; 0 where there are none.
+GLuint uploadNearest(const std::vector<unsigned char> &rgba, const RenderSize &size)
 {
     if (rgba.empty())
         return 0;
@@ -118,16 +118,16 @@ GLuint uploadNearest(const std::vector<unsigned char> &rgba)
     glBindTexture(GL_TEXTURE_2D, texture);
     TextureSampling::setBound(GL_NEAREST, GL_CLAMP_TO_EDGE);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, kRenderWidth, kRenderHeight, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, size.width, size.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
     return texture;
 }
 
 // A layer of fixed colour over any frame pixel d is terms + mul8(d, 255 - alpha): bakes, per texel, the
 // terms mul8(colour level, alpha) and the alpha level. 0 where the texture cannot be read.
-GLuint bakeLayer(GLuint texture, const GLfloat colour[4])
+GLuint bakeLayer(GLuint texture, const GLfloat colour[4], const RenderSize &size)
 {
     std::vector<unsigned char> rgba;
-    if (!readSampled(texture, rgba))
+    if (!readSampled(texture, size, rgba))
         return 0;
     unsigned char levels[4][256];  // texel level x colour channel, per channel
     for (int c = 0; c < 4; ++c)
@@ -143,15 +143,15 @@ GLuint bakeLayer(GLuint texture, const GLfloat colour[4])
             rgba[p + c] = terms[alpha * 256 + levels[c][rgba[p + c]]];
         rgba[p + 3] = alpha;
     }
-    return uploadNearest(rgba);
+    return uploadNearest(rgba, size);
 }
 
 // The grey levels and alphas of two grey textures side by side, (first, alpha, second, alpha); 0 where
-// either is not a grey 1024x512 image.
-GLuint packGreyPair(GLuint first, GLuint second)
+// either is not a grey image of the render size.
+GLuint packGreyPair(GLuint first, GLuint second, const RenderSize &size)
 {
     std::vector<unsigned char> a, b;
-    if (!readSampled(first, a) || !readSampled(second, b))
+    if (!readSampled(first, size, a) || !readSampled(second, size, b))
         return 0;
     for (size_t p = 0; p < a.size(); p += 4) {
         if (a[p] != a[p + 1] || a[p] != a[p + 2] || b[p] != b[p + 1] || b[p] != b[p + 2])
@@ -160,7 +160,7 @@ GLuint packGreyPair(GLuint first, GLuint second)
         a[p + 2] = b[p];
         a[p + 3] = b[p + 3];
     }
-    return uploadNearest(a);
+    return uploadNearest(a, size);
 }
 
 // Float colour to the 8-bit level the frame buffer stores.
@@ -217,7 +217,8 @@ void CCompositePass::bake(const OverlayLayer layers[kLayers], const GLuint *dots
         uniforms[variant] = Uniforms{program.uniform("origin"),     program.uniform("dotsX"),
                                      program.uniform("useFrame"),   program.uniform("frameLevel"),
                                      program.uniform("base"),       program.uniform("fadeColour"),
-                                     program.uniform("fadeAlpha"),  {program.uniform("tint[0]"), program.uniform("tint[1]")}};
+                                     program.uniform("fadeAlpha"),  {program.uniform("tint[0]"), program.uniform("tint[1]")},
+                                     program.uniform("area")};
         glUseProgram(0);
     }
 
@@ -226,14 +227,14 @@ void CCompositePass::bake(const OverlayLayer layers[kLayers], const GLuint *dots
     bool complete = true;
     for (int i = 0; i < dotsChoiceCount; ++i) {
         dotsSources[i] = dotsChoices[i];
-        dotsBaked[i] = bakeLayer(dotsChoices[i], layers[kDotsLayerIndex].colour);
+        dotsBaked[i] = bakeLayer(dotsChoices[i], layers[kDotsLayerIndex].colour, area.size());
         dotsCount = i + 1;
         complete = complete && dotsBaked[i] != 0;
     }
-    frameBaked = bakeLayer(layers[kFrameLayerIndex].texture, layers[kFrameLayerIndex].colour);
-    dirtBaked = bakeLayer(layers[kDirtLayerIndex].texture, layers[kDirtLayerIndex].colour);
+    frameBaked = bakeLayer(layers[kFrameLayerIndex].texture, layers[kFrameLayerIndex].colour, area.size());
+    dirtBaked = bakeLayer(layers[kDirtLayerIndex].texture, layers[kDirtLayerIndex].colour, area.size());
     if (complete && frameBaked && dirtBaked)
-        tints = packGreyPair(layers[kGreenLayerIndex].texture, layers[kBlueLayerIndex].texture);
+        tints = packGreyPair(layers[kGreenLayerIndex].texture, layers[kBlueLayerIndex].texture, area.size());
     glBindTexture(GL_TEXTURE_2D, bound);
 }
 
@@ -251,8 +252,8 @@ void CCompositePass::fadeReference(const GLfloat colour[3], float alpha)
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glColor4f(colour[0], colour[1], colour[2], alpha);
-    area.beginOverlay(area.getWidth(), area.getHeight());
-    area.drawScreenQuad(0.0f, 0.0f, area.getWidth(), area.getHeight(), 0, 0);
+    area.beginOverlay(0, 0);
+    area.drawScreenQuad(0.0f, 0.0f, kOverlayWidth, kOverlayHeight, 0, 0);
     area.endOverlay();
     glDisable(GL_BLEND);
     glEnable(GL_TEXTURE_2D);
@@ -281,7 +282,7 @@ void CCompositePass::overlaysReference(const OverlayLayer layers[kLayers])
         const OverlayLayer &layer = layers[i];
         glColor4fv(layer.colour);
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-        area.drawTexturedRect(layer.x, 0, kRenderWidth, kRenderHeight, layer.texture);
+        area.drawTexturedRect(layer.x, 0, kOverlayWidth, kOverlayHeight, layer.texture);
     }
     glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
 }
@@ -304,6 +305,9 @@ bool CCompositePass::drawInOnePass(const OverlayLayer layers[kLayers])
     const int dots = layers[kDotsLayerIndex].texture ? dotsChoice(layers[kDotsLayerIndex].texture) : -1;
     if (!valid() || dots < 0 || !sameColour(layers[kDotsLayerIndex].colour, baked[kDotsLayerIndex].colour, 4))
         return false;  // an untextured layer is drawn in plain colour: the reference does that
+    // A shift of a fraction of a pixel has the reference filter between texels, which the baked texels cannot.
+    if ((static_cast<long long>(layers[kDotsLayerIndex].x) * area.getWidth()) % kOverlayWidth != 0)
+        return false;
     for (int i = kFrameLayerIndex; i < kLayers; ++i) {
         const bool tinted = i == kGreenLayerIndex || i == kBlueLayerIndex;
         if (layers[i].texture != baked[i].texture || !sameColour(layers[i].colour, baked[i].colour, tinted ? 3 : 4))
@@ -322,7 +326,9 @@ bool CCompositePass::drawInOnePass(const OverlayLayer layers[kLayers])
 
     glUseProgram(program.id());
     glUniform2f(u.origin, static_cast<float>(viewport[0]), static_cast<float>(viewport[1]));
-    glUniform1f(u.dotsX, static_cast<float>(layers[kDotsLayerIndex].x));
+    glUniform2f(u.area, static_cast<float>(area.getWidth()), static_cast<float>(area.getHeight()));
+    // The layer's shift in overlay units, as render px.
+    glUniform1f(u.dotsX, static_cast<float>(layers[kDotsLayerIndex].x) * area.pixelScale());
     // The frame under the layers: the trail texture when a scene pass copied the frame into it (times the
     // level of a mix left pending), else the plain clear colour.
     glUniform1f(u.useFrame, trail.holdsFrame() ? 1.0f : 0.0f);
@@ -343,7 +349,7 @@ bool CCompositePass::drawInOnePass(const OverlayLayer layers[kLayers])
         const CNearestRead frame(GL_TEXTURE0, units[0]);
         glDisable(GL_BLEND);
         area.beginOverlay(0, 0);
-        area.drawScreenQuad(0.0f, 0.0f, kRenderWidth, kRenderHeight, 0, 0);
+        area.drawScreenQuad(0.0f, 0.0f, kOverlayWidth, kOverlayHeight, 0, 0);
         area.endOverlay();
     }
 
@@ -355,6 +361,19 @@ bool CCompositePass::drawInOnePass(const OverlayLayer layers[kLayers])
     CPassState::leave(PassState{PassState::Off, GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, PassState::Off, PassState::On,
                                 true, {1.0f, 1.0f, 1.0f, 1.0f}, true, layers[kLayers - 1].texture});
     return true;
+}
+
+void CCompositePass::resize()
+{
+    OverlayLayer layers[kLayers];
+    GLuint choices[kMaxDotsChoices] = {};
+    for (int i = 0; i < kLayers; ++i)
+        layers[i] = baked[i];
+    const int count = dotsCount;
+    for (int i = 0; i < count; ++i)
+        choices[i] = dotsSources[i];
+    if (count > 0)
+        rebake(layers, choices, count);
 }
 
 void CCompositePass::rebake(const OverlayLayer layers[kLayers], const GLuint *dotsChoices, int dotsChoiceCount)

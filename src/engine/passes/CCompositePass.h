@@ -27,11 +27,13 @@ public:
 
     // Builds the programs and bakes the layers as the show draws them (needs a GL context): layer 0 is one
     // of dotsChoices, layers 2 and 3 are grey images whose alpha changes from frame to frame, the other
-    // colours stay. The fast version then draws where the context has GLSL and every layer is a 1024x512
-    // image; elsewhere it draws the reference's steps.
+    // colours stay. The fast version then draws where the context has GLSL and every layer is an image
+    // of the render size; elsewhere it draws the reference's steps.
     void bake(const OverlayLayer layers[kLayers], const GLuint *dotsChoices, int dotsCount);
     // Frees what bake made and bakes again: for layer images uploaded anew into the same textures.
     void rebake(const OverlayLayer layers[kLayers], const GLuint *dotsChoices, int dotsCount);
+    // The same layers baked again at the render size, after it changed.
+    void resize();
 
     // The fade quad over the render area in colour at alpha (alpha-blended, untextured); it leaves
     // blending off with (GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA), texturing on and that colour current.
@@ -63,7 +65,7 @@ private:
     // Each program's per-frame uniforms, looked up once when it is built.
     struct Uniforms
     {
-        GLint origin, dotsX, useFrame, frameLevel, base, fadeColour, fadeAlpha, tint[2];
+        GLint origin, dotsX, useFrame, frameLevel, base, fadeColour, fadeAlpha, tint[2], area;
     };
     Uniforms uniforms[4] = {};
     OverlayLayer baked[kLayers] = {};    // the layers as baked; the tinted layers' alpha is free

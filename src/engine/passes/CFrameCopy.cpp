@@ -6,9 +6,6 @@
 
 namespace {
 
-constexpr int kScratchWidth = kRenderWidth;    // px, the widest copy
-constexpr int kScratchHeight = kRenderHeight;  // px, the tallest copy
-
 // Defines the bound texture as a BGRA image of width x height (unsized RGBA given as BGRA bytes keeps the
 // texels in that order, the one llvmpipe's fast quad path reads and writes).
 void defineBgra(int width, int height)
@@ -31,7 +28,9 @@ bool CFrameCopy::prepare()
     glGenTextures(1, &scratch);
     glBindTexture(GL_TEXTURE_2D, scratch);
     TextureSampling::setBound(GL_NEAREST, GL_CLAMP_TO_EDGE);
-    defineBgra(kScratchWidth, kScratchHeight);
+    scratchWidth = area.getWidth();
+    scratchHeight = area.getHeight();
+    defineBgra(scratchWidth, scratchHeight);
     glGenFramebuffers(1, &scratchFramebuffer);
     glBindFramebuffer(GL_FRAMEBUFFER, scratchFramebuffer);
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, scratch, 0);
@@ -40,6 +39,19 @@ bool CFrameCopy::prepare()
     glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(framebuffer));
     glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(bound));
     return ready;
+}
+
+void CFrameCopy::resize()
+{
+    if (!ready)
+        return;
+    GLint bound = 0;
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
+    glBindTexture(GL_TEXTURE_2D, scratch);
+    scratchWidth = area.getWidth();
+    scratchHeight = area.getHeight();
+    defineBgra(scratchWidth, scratchHeight);
+    glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(bound));
 }
 
 GLuint CFrameCopy::framebufferFor(GLuint texture)
@@ -59,7 +71,7 @@ GLuint CFrameCopy::framebufferFor(GLuint texture)
 
 void CFrameCopy::copyRenderArea(GLuint texture, Alpha alpha)
 {
-    copy(texture, 0, kRenderOffsetY, kRenderWidth, kRenderHeight, alpha);
+    copy(texture, 0, area.offsetY(), area.getWidth(), area.getHeight(), alpha);
 }
 
 void CFrameCopy::copy(GLuint texture, int x, int y, int width, int height, Alpha alpha)
@@ -69,7 +81,7 @@ void CFrameCopy::copy(GLuint texture, int x, int y, int width, int height, Alpha
     glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
     const GLuint show = CFrameTarget::showFramebuffer();
     const bool turn = show != 0 && static_cast<GLuint>(read) == show && CFrameTarget::showRowsTopFirst() &&
-                      width <= kScratchWidth && height <= kScratchHeight && prepare();
+                      prepare() && width <= scratchWidth && height <= scratchHeight;
     glBindTexture(GL_TEXTURE_2D, texture);
     if (!turn) {
         // The driver's own copy: into an RGB texture (alpha 1), or into the texture as it is defined.
@@ -101,8 +113,8 @@ void CFrameCopy::copy(GLuint texture, int x, int y, int width, int height, Alpha
         glEnable(GL_SCISSOR_TEST);
     // Drawn upright: the target's bottom row reads the last stored row, its top row the first of them.
     glBindFramebuffer(GL_FRAMEBUFFER, framebufferFor(texture));
-    const float right = static_cast<float>(width) / kScratchWidth;
-    const float top = 1.0f - static_cast<float>(height) / kScratchHeight;
+    const float right = static_cast<float>(width) / scratchWidth;
+    const float top = 1.0f - static_cast<float>(height) / scratchHeight;
     mirror.draw(scratch, 0, 0, width, height, 0.0f, 1.0f, right, top);
     glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(read));
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(draw));

@@ -2,6 +2,8 @@
 
 #include "engine/CFrameTarget.h"
 
+class CRenderArea;
+
 // Copies a rectangle of the frame into a texture, texel for texel as glCopyTexSubImage2D does, the fastest
 // way the frame allows. The show's off-screen frame keeps its rows top first, and the driver turns them
 // one pixel at a time when it copies out of it; here the rows go unturned into a scratch texture whose
@@ -11,14 +13,14 @@
 class CFrameCopy
 {
 public:
-    CFrameCopy() = default;
+    explicit CFrameCopy(const CRenderArea &area) : area(area) {}
     CFrameCopy(const CFrameCopy &) = delete;
     CFrameCopy &operator=(const CFrameCopy &) = delete;
 
     // How the copied texels' alpha reads afterwards: the frame's, or 1 as in a copy into an RGB texture.
     enum class Alpha { Frame, Opaque };
 
-    // texture := the frame's rectangle from (x, y), width x height px (at most 1024 x 512), at its origin,
+    // texture := the frame's rectangle from (x, y), width x height px (at most the render size), at its origin,
     // as glCopyTexSubImage2D (Alpha::Frame) or glCopyTexImage2D into RGB (Alpha::Opaque) makes it. The
     // texture may be (re)defined as RGBA of exactly that size; the binding is left as it was, like every
     // other GL state. The scissor test does not apply; call it outside conditional rendering, which a
@@ -27,16 +29,22 @@ public:
     // The render area, as CRenderArea::copyRenderArea reads it.
     void copyRenderArea(GLuint texture, Alpha alpha);
 
+    // The scratch texture made anew at the render size, after it changed.
+    void resize();
+
 private:
     // Makes the scratch texture, its frame buffer and the mirroring program; false where they do not run.
     bool prepare();
     // A frame buffer drawing into texture, made on first use.
     GLuint framebufferFor(GLuint texture);
 
+    const CRenderArea &area;
     static constexpr int kTargets = 8;  // textures with a frame buffer of their own
     bool attempted = false;
     bool ready = false;
-    GLuint scratch = 0;             // 1024 x 512 BGRA, rows top first
+    GLuint scratch = 0;             // the render size in BGRA, rows top first
+    int scratchWidth = 0;           // px
+    int scratchHeight = 0;          // px
     GLuint scratchFramebuffer = 0;
     CTexelQuad mirror;              // the scratch texels, rows turned
     GLuint textures[kTargets] = {};

@@ -22,7 +22,7 @@ void CFullAreaPass::beginReference(GLuint copyTexture)
     glDisable(GL_TEXTURE_GEN_S);
     glDisable(GL_TEXTURE_GEN_T);
     glBindTexture(GL_TEXTURE_2D, copyTexture);
-    CRenderArea::copyRenderArea();
+    area.copyRenderArea();
     area.beginOverlay(0, 0);
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE);
@@ -54,7 +54,7 @@ void CFullAreaPass::drawWith(const CShaderProgram &program)
 
 void CFullAreaPass::drawArea()
 {
-    area.drawScreenQuad(0.0f, 0.0f, kRenderWidth, kRenderHeight, 0, 0);
+    area.drawScreenQuad(0.0f, 0.0f, kOverlayWidth, kOverlayHeight, 0, 0);
 }
 
 bool CFullAreaPass::buildFragment(CShaderProgram &program, const char *name, const char *vertex, const char *body)

@@ -87,10 +87,10 @@ void main()
 }
 )";
 
-// Copies the glow's scratch square at the window's lower-left corner into the bound texture.
-void copyGlowSquare()
+// Copies the glow's scratch square (side px) at the window's lower-left corner into the bound texture.
+void copyGlowSquare(int side)
 {
-    glCopyTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, 0, 0, kGlowSize, kGlowSize, 0);
+    glCopyTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, 0, 0, side, side, 0);
 }
 
 // Scissor box := area, its rows counted from window row originY, within bound (x, y, w, h) where given.
@@ -128,11 +128,12 @@ bool CGlowPass::buildSquares()
     glGenTextures(2, squares);
     glGenFramebuffers(2, squareFramebuffers);
     bool complete = true;
+    const int side = squaresExact() ? area.glowSize() : 1;  // as resize keeps it
     for (int i = 0; i < 2; ++i) {
         // Filtered and repeating as the glow texture the steps copy into.
         glBindTexture(GL_TEXTURE_2D, squares[i]);
         TextureSampling::setBound(GL_LINEAR, GL_REPEAT);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, kGlowSize, kGlowSize, 0, GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, side, side, 0, GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
         glBindFramebuffer(GL_FRAMEBUFFER, squareFramebuffers[i]);
         glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, squares[i], 0);
         complete = complete && glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
@@ -140,6 +141,27 @@ bool CGlowPass::buildSquares()
     glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(framebuffer));
     glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(bound));
     return complete;
+}
+
+void CGlowPass::resize()
+{
+    if (!squaresReady)
+        return;
+    GLint bound = 0;
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
+    // A side the squares are not drawn at (see fast) keeps a single texel instead of a square nobody reads.
+    const int side = squaresExact() ? area.glowSize() : 1;
+    for (GLuint square : squares) {
+        glBindTexture(GL_TEXTURE_2D, square);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, side, side, 0, GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
+    }
+    glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(bound));
+}
+
+bool CGlowPass::squaresExact() const
+{
+    const int side = area.glowSize();
+    return (side & (side - 1)) == 0;
 }
 
 void CGlowPass::drawCube(const ScreenRect &area, const GLint *bound)
@@ -171,7 +193,7 @@ void CGlowPass::blurInSquares(const CGlowReach &reach)
     GLfloat clear[4];
     glGetFloatv(GL_COLOR_CLEAR_VALUE, clear);
     glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
-    glViewport(0, 0, kGlowSize, kGlowSize);
+    glViewport(0, 0, area.glowSize(), area.glowSize());
     // Black wherever no step draws, as in the steps' square: the cube lights only its reach.
     for (int i = 1; i >= 0; --i) {
         glBindFramebuffer(GL_FRAMEBUFFER, squareFramebuffers[i]);
@@ -220,8 +242,8 @@ bool CGlowPass::build()
 void CGlowPass::reference(GLuint copyTexture, GLuint glowTexture)
 {
     beginReference(copyTexture);
-    // The overlay's 1024x512 space squeezed onto the lower-left square serves as scratch.
-    glViewport(0, 0, kGlowSize, kGlowSize);
+    // Overlay space squeezed onto the lower-left square serves as scratch.
+    glViewport(0, 0, area.glowSize(), area.glowSize());
 
     // Frame, then multiplied by itself twice: every channel cubed.
     glBlendFunc(GL_DST_COLOR, GL_ZERO);
@@ -231,7 +253,7 @@ void CGlowPass::reference(GLuint copyTexture, GLuint glowTexture)
     drawArea();
     drawArea();
     glBindTexture(GL_TEXTURE_2D, glowTexture);
-    copyGlowSquare();
+    copyGlowSquare(area.glowSize());
 
     // Vertical stretch blur, six taps.
     glColor4f(1.0f, 1.0f, 1.0f, kGlowTapAlpha);
@@ -239,16 +261,16 @@ void CGlowPass::reference(GLuint copyTexture, GLuint glowTexture)
     drawArea();
     glBlendFunc(GL_SRC_ALPHA, GL_ONE);
     for (int i = 0; i < kGlowTaps; ++i)
-        area.drawScreenQuad(0.0f, kGlowTapInset * i, kRenderWidth, kRenderHeight, 0, 0);
-    copyGlowSquare();
+        area.drawScreenQuad(0.0f, kGlowTapInset * i, kOverlayWidth, kOverlayHeight, 0, 0);
+    copyGlowSquare(area.glowSize());
 
     // Horizontal stretch blur, six taps.
     glBlendFunc(GL_SRC_ALPHA, GL_ZERO);
     drawArea();
     glBlendFunc(GL_SRC_ALPHA, GL_ONE);
     for (int i = 0; i < kGlowTaps; ++i)
-        area.drawScreenQuad(kGlowTapInset * i, 0.0f, kRenderWidth, kRenderHeight, 0, 0);
-    copyGlowSquare();
+        area.drawScreenQuad(kGlowTapInset * i, 0.0f, kOverlayWidth, kOverlayHeight, 0, 0);
+    copyGlowSquare(area.glowSize());
 
     glDisable(GL_BLEND);
     drawArea();
@@ -257,7 +279,7 @@ void CGlowPass::reference(GLuint copyTexture, GLuint glowTexture)
     // Back to the render area: clear colour + repeats x glow + the frame, saturating.
     glBlendFunc(GL_ONE, GL_ONE);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    glViewport(0, kRenderOffsetY, kRenderWidth, kRenderHeight);
+    glViewport(0, area.offsetY(), area.getWidth(), area.getHeight());
     for (int i = 0; i < kGlowRepeats; ++i)
         drawArea();
     glBindTexture(GL_TEXTURE_2D, copyTexture);
@@ -269,7 +291,7 @@ void CGlowPass::reference(GLuint copyTexture, GLuint glowTexture)
 void CGlowPass::fast(GLuint copyTexture, GLuint glowTexture, const ScreenRect *lit)
 {
     // Programs draw only where they can light a pixel; the clears and copies still cover everything.
-    const CGlowReach reach(lit ? *lit : ScreenRect{0, 0, kRenderWidth, kRenderHeight});
+    const CGlowReach reach(lit ? *lit : ScreenRect{0, 0, area.getWidth(), area.getHeight()}, area.size());
     const GLboolean scissorWas = glIsEnabled(GL_SCISSOR_TEST);
     GLint scissorBox[4];
     glGetIntegerv(GL_SCISSOR_BOX, scissorBox);
@@ -277,7 +299,7 @@ void CGlowPass::fast(GLuint copyTexture, GLuint glowTexture, const ScreenRect *l
     beginFast(copyTexture);
     // Squares of its own need neither the window's corner nor a copy after each step; a scissor in force
     // bounds the steps in the window's corner, so it keeps the corner.
-    if (squaresReady && !scissorWas) {
+    if (squaresReady && !scissorWas && squaresExact()) {
         blurInSquares(reach);
         sum(copyTexture, reach, scissorBox, scissorWas);
         return;
@@ -291,18 +313,18 @@ void CGlowPass::fast(GLuint copyTexture, GLuint glowTexture, const ScreenRect *l
     glClearColor(clear[0], clear[1], clear[2], clear[3]);
 
     // The scratch square at the window's lower-left corner, as in the blended steps.
-    glViewport(0, 0, kGlowSize, kGlowSize);
+    glViewport(0, 0, area.glowSize(), area.glowSize());
     glEnable(GL_SCISSOR_TEST);
     drawCube(reach.cube(), bound);
     // The square's copies stay outside the blurs' condition, as a copy is not a draw: a black square copies
     // black.
     glBindTexture(GL_TEXTURE_2D, glowTexture);
-    frameCopy.copy(glowTexture, 0, 0, kGlowSize, kGlowSize, CFrameCopy::Alpha::Frame);
+    frameCopy.copy(glowTexture, 0, 0, area.glowSize(), area.glowSize(), CFrameCopy::Alpha::Frame);
     glUseProgram(blurProgram.id());
     drawBlur(0.0f, 1.0f, reach.vertical(), bound);
-    frameCopy.copy(glowTexture, 0, 0, kGlowSize, kGlowSize, CFrameCopy::Alpha::Frame);
+    frameCopy.copy(glowTexture, 0, 0, area.glowSize(), area.glowSize(), CFrameCopy::Alpha::Frame);
     drawBlur(1.0f, 0.0f, reach.horizontal(), bound);
-    frameCopy.copy(glowTexture, 0, 0, kGlowSize, kGlowSize, CFrameCopy::Alpha::Frame);
+    frameCopy.copy(glowTexture, 0, 0, area.glowSize(), area.glowSize(), CFrameCopy::Alpha::Frame);
     sum(copyTexture, reach, scissorBox, scissorWas);
 }
 
@@ -317,8 +339,8 @@ void CGlowPass::sum(GLuint copyTexture, const CGlowReach &reach, const GLint sci
         glDisable(GL_SCISSOR_TEST);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glEnable(GL_SCISSOR_TEST);
-    scissor(reach.sum(), kRenderOffsetY, bound);
-    glViewport(0, kRenderOffsetY, kRenderWidth, kRenderHeight);
+    scissor(reach.sum(), area.offsetY(), bound);
+    glViewport(0, area.offsetY(), area.getWidth(), area.getHeight());
     const bool blackClear = clear[0] == 0.0f && clear[1] == 0.0f && clear[2] == 0.0f;
     if (!blackClear)
         glEnable(GL_BLEND);
@@ -330,7 +352,7 @@ void CGlowPass::sum(GLuint copyTexture, const CGlowReach &reach, const GLint sci
         const CNearestRead frame(GL_TEXTURE0 + kSecondUnit, copyTexture);
         drawWith(sumProgram);
         if (reach.wrapped().width > 0) {
-            scissor(reach.wrapped(), kRenderOffsetY, bound);
+            scissor(reach.wrapped(), area.offsetY(), bound);
             drawArea();
         }
     }

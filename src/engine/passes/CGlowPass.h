@@ -3,7 +3,7 @@
 #include "engine/CFrameTarget.h"
 #include "engine/passes/CFullAreaPass.h"
 
-// The glow: render area := clear colour + frame + 10 x the frame's cubed colours, at 512x512, smeared by a
+// The glow: render area := clear colour + frame + 10 x the frame's cubed colours, at half the width by the full height, smeared by a
 // vertical then a horizontal six-tap stretch blur. Leaves blending on with (GL_ONE, GL_ONE), depth test and
 // lighting on, texturing and generation off, colour (1, 1, 1, 1/11), copyTexture bound, the render area's
 // viewport, modelview identity; the depth buffer cleared over the whole window, the colour outside the
@@ -16,6 +16,12 @@ public:
 
     // Builds the fast version's programs (needs the GL context); false where they do not run here.
     bool build();
+    // The scratch squares made anew at the render size's glow square, after it changed.
+    void resize();
+    // True where the squares draw the corner's picture: their frame buffers interpolate the taps' coordinates
+    // with the frame's own rounding only where 1 / side is exact, a power of two; at other sides a texel's filter
+    // weights can come out one step apart.
+    bool squaresExact() const;
 
     // The steps one blended quad at a time.
     void reference(GLuint copyTexture, GLuint glowTexture);
@@ -30,7 +36,7 @@ private:
     CShaderProgram sumProgram;   // frame + repeats x glow
     GLuint litQuery = 0;         // whether the cube lit any pixel, where draws can wait on it
     GLint blurAxis = -1;
-    // Where frame buffer objects run: two 512x512 squares the programs draw into and read from in turn,
+    // Where frame buffer objects run: two squares of the glow's size the programs draw into and read from in turn,
     // instead of the window's corner and a copy after every step.
     GLuint squares[2] = {0, 0};
     GLuint squareFramebuffers[2] = {0, 0};

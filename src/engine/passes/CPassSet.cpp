@@ -3,9 +3,9 @@
 #include "engine/CRenderArea.h"
 
 CPassSet::CPassSet(const CRenderArea &area, GLuint trailTexture, GLuint sceneTexture)
-    : glowPass(area, frameCopy), radialPass(area, frameCopy), repeatPass(area, frameCopy), areaPass(area),
-      trailPass(area, frameCopy, trailTexture, sceneTexture), compositePass(area, trailPass),
-      wanted(CRenderPath::fromEnvironment())
+    : area(area), frameCopy(area), glowPass(area, frameCopy), radialPass(area, frameCopy),
+      repeatPass(area, frameCopy), areaPass(area), trailPass(area, frameCopy, trailTexture, sceneTexture),
+      compositePass(area, trailPass), wanted(CRenderPath::fromEnvironment())
 {
 }
 
@@ -15,6 +15,14 @@ void CPassSet::build()
         return;
     built = CShaderProgram::supported() && glowPass.build() && radialPass.build() && repeatPass.build();
     select(wanted);
+}
+
+void CPassSet::resize()
+{
+    frameCopy.resize();
+    glowPass.resize();
+    trailPass.resize();
+    compositePass.resize();
 }
 
 void CPassSet::select(RenderMode mode)
@@ -70,7 +78,7 @@ void CPassSet::keepLayer(GLuint texture, bool black)
 {
     glBindTexture(GL_TEXTURE_2D, texture);
     if (!fast)
-        CRenderArea::copyRenderArea();
+        area.copyRenderArea();
     else if (!black)
         frameCopy.copyRenderArea(texture, CFrameCopy::Alpha::Opaque);
 }

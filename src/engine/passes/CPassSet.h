@@ -22,6 +22,8 @@ public:
 
     // Builds the fast programs once (needs the GL context).
     void build();
+    // Remakes every work texture of the passes at the render area's size, after it changed.
+    void resize();
     // Every later pass runs in that version (fast only once built and running here).
     void select(RenderMode mode);
     RenderMode selected() const { return fast ? RenderMode::Fast : RenderMode::Reference; }
@@ -46,6 +48,7 @@ public:
     void overlays(const OverlayLayer layers[CCompositePass::kLayers]);
 
 private:
+    const CRenderArea &area;
     CFrameCopy frameCopy;  // the fast versions' copies of the frame, shared
     CGlowPass glowPass;
     CRadialBlurPass radialPass;

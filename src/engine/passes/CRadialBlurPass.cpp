@@ -94,7 +94,7 @@ void CRadialBlurPass::reference(GLuint copyTexture)
     const Layers layers;
     for (int i = 0; i < kRadialLayers; ++i) {
         glColor4f(1.0f, 1.0f, 1.0f, layers.alphas[i]);
-        area.drawScreenQuad(layers.insets[i], layers.insets[i], kRenderWidth, kRenderHeight, 0, 0);
+        area.drawScreenQuad(layers.insets[i], layers.insets[i], kOverlayWidth, kOverlayHeight, 0, 0);
     }
     endReference();
 }

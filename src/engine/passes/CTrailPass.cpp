@@ -29,8 +29,14 @@ bool clearColourIsBlack()
 }  // namespace
 
 CTrailPass::CTrailPass(const CRenderArea &area, CFrameCopy &frameCopy, GLuint trailTexture, GLuint sceneTexture)
-    : area(area), frameCopy(frameCopy), trailTexture(trailTexture), sceneTexture(sceneTexture), zeros(static_cast<std::size_t>(kRenderWidth) * kRenderHeight * 3, 0)
+    : area(area), frameCopy(frameCopy), trailTexture(trailTexture), sceneTexture(sceneTexture),
+      zeros(static_cast<std::size_t>(area.getWidth()) * area.getHeight() * 3, 0)
 {
+}
+
+void CTrailPass::resize()
+{
+    zeros.assign(static_cast<std::size_t>(area.getWidth()) * area.getHeight() * 3, 0);
 }
 
 void CTrailPass::beginFrameReference()
@@ -38,7 +44,7 @@ void CTrailPass::beginFrameReference()
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glEnable(GL_TEXTURE_2D);
     glBindTexture(GL_TEXTURE_2D, trailTexture);
-    CRenderArea::copyRenderArea();
+    area.copyRenderArea();
     trailBlack = false;
     mixPending = false;
     frameInTrail = false;
@@ -62,21 +68,21 @@ void CTrailPass::endSceneReference()
         // The frame started on the fast path: its trail was never copied and stands for black.
         glBindTexture(GL_TEXTURE_2D, trailTexture);
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, kRenderWidth, kRenderHeight, 0, GL_RGB, GL_UNSIGNED_BYTE, zeros.data());
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, area.getWidth(), area.getHeight(), 0, GL_RGB, GL_UNSIGNED_BYTE, zeros.data());
         trailBlack = false;
     }
     glEnable(GL_TEXTURE_2D);
     glEnable(GL_BLEND);
     glBindTexture(GL_TEXTURE_2D, sceneTexture);
-    CRenderArea::copyRenderArea();
+    area.copyRenderArea();
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glColor4f(1.0f, 1.0f, 1.0f, kTrailAlpha);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE);
-    area.drawTexturedRect(0, 0, kRenderWidth, kRenderHeight, trailTexture);
-    area.drawTexturedRect(0, 0, kRenderWidth, kRenderHeight, sceneTexture);
+    area.drawTexturedRect(0, 0, kOverlayWidth, kOverlayHeight, trailTexture);
+    area.drawTexturedRect(0, 0, kOverlayWidth, kOverlayHeight, sceneTexture);
     glEnable(GL_TEXTURE_2D);
     glBindTexture(GL_TEXTURE_2D, trailTexture);
-    CRenderArea::copyRenderArea();
+    area.copyRenderArea();
     frameInTrail = true;
 }
 
@@ -99,7 +105,7 @@ void CTrailPass::endSceneFast()
     glBlendFunc(GL_SRC_ALPHA, GL_SRC_ALPHA);
     {
         const CNearestRead nearest(GL_TEXTURE0, trail);
-        area.drawTexturedRect(0, 0, kRenderWidth, kRenderHeight, trail);
+        area.drawTexturedRect(0, 0, kOverlayWidth, kOverlayHeight, trail);
     }
     glBlendFunc(GL_SRC_ALPHA, GL_ONE);
     glEnable(GL_TEXTURE_2D);
@@ -121,7 +127,7 @@ void CTrailPass::mixOverBlack(bool defer)
         glEnable(GL_BLEND);
         glBlendFunc(GL_ZERO, GL_SRC_ALPHA);
         area.beginOverlay(0, 0);
-        area.drawScreenQuad(0.0f, 0.0f, kRenderWidth, kRenderHeight, 0, 0);
+        area.drawScreenQuad(0.0f, 0.0f, kOverlayWidth, kOverlayHeight, 0, 0);
         area.endOverlay();
     }
     CPassState::leave(mixed(trailTexture));

@@ -16,7 +16,7 @@ class CTrailPass
 {
 public:
     // trailTexture carries the frame from pass to pass, sceneTexture takes each scene's picture before the mix;
-    // both 1024x512, made by the caller.
+    // both at the render size, made by the caller.
     CTrailPass(const CRenderArea &area, CFrameCopy &frameCopy, GLuint trailTexture, GLuint sceneTexture);
     CTrailPass(const CTrailPass &) = delete;
     CTrailPass &operator=(const CTrailPass &) = delete;
@@ -44,6 +44,9 @@ public:
     int pendingLevel() const;
     // The caller took the pending mix into its own picture of the frame.
     void takePending() { mixPending = false; }
+
+    // The black render area kept for a stale trail, at the render size (call after it changed; allocates).
+    void resize();
 
 private:
     // Scales the frame in place by 0.9 as the blend rounds it, or leaves that pending.

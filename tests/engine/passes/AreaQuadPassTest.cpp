@@ -50,8 +50,12 @@ TEST_F(AreaQuadPass, LitAreaIsTheSmallestRectangleAroundEveryTexelThatIsNotBlack
         EXPECT_EQ(r.height, c.expected.height);
         glDeleteTextures(1, &texture);
     }
-    const GLuint small = makeTexture(std::vector<unsigned char>(64 * 64 * 3, 0), 64, 64);
-    EXPECT_EQ(CAreaQuadPass::litArea(small).width, kRenderWidth) << "another size: the whole area";
+    // Another size: the box in its own texels.
+    std::vector<unsigned char> smallTexels(64 * 64 * 3, 0);
+    smallTexels[(4 * 64 + 3) * 3] = 9;
+    const GLuint small = makeTexture(smallTexels, 64, 64);
+    const ScreenRect r = CAreaQuadPass::litArea(small);
+    EXPECT_EQ(std::vector<int>({r.x, r.y, r.width, r.height}), std::vector<int>({3, 4, 1, 1})) << "64x64 texture";
     glDeleteTextures(1, &small);
 }
 
@@ -67,6 +71,11 @@ TEST_F(AreaQuadPass, FastVersionLaysTheReferencePictureAndState)
                 for (int c = 0; c < 3; ++c)
                     framed[(static_cast<size_t>(row) * kRenderWidth + column) * 3 + c] = 0;
     const GLuint texture = makeTexture(framed), full = makeTexture(PathMatch::picture(6));
+    // A texture of another size is magnified: its texels do not lie 1:1 on the pixels, whatever the hint says.
+    std::vector<unsigned char> halfTexels(static_cast<size_t>(kRenderWidth / 2) * (kRenderHeight / 2) * 3);
+    for (size_t i = 0; i < halfTexels.size(); ++i)
+        halfTexels[i] = static_cast<unsigned char>(i * 7 % 251);
+    const GLuint half = makeTexture(halfTexels, kRenderWidth / 2, kRenderHeight / 2);
     const ScreenRect area = CAreaQuadPass::litArea(texture);
     EXPECT_EQ(area.width, 800);
     EXPECT_EQ(area.height, 400);
@@ -85,6 +94,7 @@ TEST_F(AreaQuadPass, FastVersionLaysTheReferencePictureAndState)
         {"alpha-blended", full, GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, 0.45f, {false, nullptr}},
         {"alpha 0 adds nothing", full, GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, 0.0f, {true, nullptr}},
         {"below alpha 0 adds nothing", full, GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, -0.3f, {true, nullptr}},
+        {"half the size, magnified", half, GL_ONE, GL_ONE, 1.0f, {false, &area}},
     };
     const CRenderArea renderArea;
     CAreaQuadPass pass(renderArea);
@@ -107,6 +117,7 @@ TEST_F(AreaQuadPass, FastVersionLaysTheReferencePictureAndState)
     }
     glDeleteTextures(1, &texture);
     glDeleteTextures(1, &full);
+    glDeleteTextures(1, &half);
 }
 
 }  // namespace

@@ -61,7 +61,7 @@ TEST(CompositePass, FastVersionDrawsTheReferenceFrameEnd)
         PathMatch::State states[2];
         for (int fast = 0; fast < 2; ++fast) {
             const CRenderArea area;
-            CFrameCopy frameCopy;
+            CFrameCopy frameCopy(area);
             CTrailPass trail(area, frameCopy, engine->getTrailTexture(), engine->getSceneTexture());
             CCompositePass composite(area, trail);
             composite.bake(layers, &dots, 1);
@@ -99,7 +99,7 @@ TEST(CompositePass, ShowLayersGoIntoOnePassAndOtherTexturesFallBack)
         {blue, {0.5f, 0.5f, 1, 0.1f}, 0}, {dirt, {1, 1, 1, 1}, 0}};
     CEngine *engine = CEngine::instance();
     const CRenderArea area;
-    CFrameCopy frameCopy;
+    CFrameCopy frameCopy(area);
     CTrailPass trail(area, frameCopy, engine->getTrailTexture(), engine->getSceneTexture());
     CCompositePass composite(area, trail);
     composite.bake(layers, &dots, 1);

@@ -76,7 +76,8 @@ TEST(FrameCopy, OutOfTheOffScreenFrameTexelsAreTheDriversCopy)
         GTEST_SKIP() << "no frame buffer objects in this context";
     ASSERT_TRUE(target.create()) << target.reason();
     ASSERT_TRUE(CFrameTarget::showRowsTopFirst()) << "the driver keeps this frame's rows bottom first: nothing to turn";
-    CFrameCopy frameCopy;
+    const CRenderArea area;
+    CFrameCopy frameCopy(area);
     struct Rect { const char *name; int x, y, width, height; } rects[] = {
         {"render area", 0, kRenderOffsetY, kRenderWidth, kRenderHeight}, {"glow square", 0, 0, kGlowSize, kGlowSize}};
     int compared = 0;

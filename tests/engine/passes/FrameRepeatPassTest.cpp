@@ -23,7 +23,7 @@ TEST_P(FrameRepeatPass, AddFrameRepeatedBrightensBySaturatingSum)
     for (const Case &c : cases) {
         SCOPED_TRACE(testing::Message() << c.count << " x " << c.alpha << " on " << c.grey);
         GLContext::fillRenderArea(c.grey, c.grey, c.grey);
-        engine->addFrameRepeated(c.count, c.alpha);
+        passes->addFrameRepeated(c.count, c.alpha);
         auto p = GLContext::readPixel(kCentreX, kCentreY);
         EXPECT_NEAR(p[1], c.expected, kTolerance);
         // The letterbox is not touched.
@@ -35,11 +35,11 @@ TEST_P(FrameRepeatPass, AddFrameRepeatedBrightensBySaturatingSum)
 TEST(FrameRepeatPassPaths, FastVersionDrawsTheReferencePicture)
 {
     REQUIRE_GL();
-    CEngine *engine = GLContext::engineWithRenderTargets();
-    expectFastDrawsTheReference({
-        {"addFrameRepeated(2, 0.37)", [engine] { engine->addFrameRepeated(2, 0.37f); }, 0.0f},
-        {"addFrameRepeated(3, 0.3)", [engine] { engine->addFrameRepeated(3, 0.3f); }, 0.0f},
-        {"addFrameRepeated(0, 0.5)", [engine] { engine->addFrameRepeated(0, 0.5f); }, 0.0f},
+    TestPasses passes;
+    expectFastDrawsTheReference(passes, {
+        {"addFrameRepeated(2, 0.37)", [&passes] { passes.addFrameRepeated(2, 0.37f); }, 0.0f},
+        {"addFrameRepeated(3, 0.3)", [&passes] { passes.addFrameRepeated(3, 0.3f); }, 0.0f},
+        {"addFrameRepeated(0, 0.5)", [&passes] { passes.addFrameRepeated(0, 0.5f); }, 0.0f},
     });
 }
 

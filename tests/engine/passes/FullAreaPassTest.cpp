@@ -13,6 +13,7 @@ class FullAreaPass : public BothPaths
 
 TEST_P(FullAreaPass, CreateRenderTargetsPrintsSizeAndReusesItsTextures)
 {
+    CEngine *engine = CEngine::instance();
     GLint first = 0, again = 0;
     testing::internal::CaptureStdout();
     engine->createRenderTargets();
@@ -37,15 +38,15 @@ TEST_P(FullAreaPass, EachPassLeavesItsState)
     struct Case
     {
         const char *name;
-        void (*run)(CEngine *);
+        void (*run)(TestPasses &);
         GLenum blendSrc;
         float alpha;
     };
     const Case cases[] = {
-        {"radialBlur", [](CEngine *e) { e->radialBlur(); }, GL_SRC_ALPHA, 0.3f - 14 * 0.013333334f},
-        {"glow", [](CEngine *e) { e->glow(); }, GL_ONE, 1.0f / 11},
-        {"addFrameRepeated(3, 0.4)", [](CEngine *e) { e->addFrameRepeated(3, 0.4f); }, GL_SRC_ALPHA, 0.4f},
-        {"addFrameRepeated(0, 0.4)", [](CEngine *e) { e->addFrameRepeated(0, 0.4f); }, GL_SRC_ALPHA, 1.0f},
+        {"radialBlur", [](TestPasses &p) { p.radialBlur(); }, GL_SRC_ALPHA, 0.3f - 14 * 0.013333334f},
+        {"glow", [](TestPasses &p) { p.glow(); }, GL_ONE, 1.0f / 11},
+        {"addFrameRepeated(3, 0.4)", [](TestPasses &p) { p.addFrameRepeated(3, 0.4f); }, GL_SRC_ALPHA, 0.4f},
+        {"addFrameRepeated(0, 0.4)", [](TestPasses &p) { p.addFrameRepeated(0, 0.4f); }, GL_SRC_ALPHA, 1.0f},
     };
     GLint copyName = -1;
     GLuint otherUnitTexture = 0;  // what the scenes may have left on the second unit stays there
@@ -63,7 +64,7 @@ TEST_P(FullAreaPass, EachPassLeavesItsState)
         glMatrixMode(GL_MODELVIEW);
         glTranslatef(1, 2, 3);
         const GLState::Matrix projection = GLState::matrix(GL_PROJECTION_MATRIX);
-        c.run(CEngine::instance());
+        c.run(*passes);
 
         EXPECT_TRUE(glIsEnabled(GL_BLEND));
         EXPECT_EQ(GLState::integer(GL_BLEND_SRC), static_cast<GLint>(c.blendSrc));

@@ -27,7 +27,7 @@ TEST_P(GlowPass, GlowAddsTenTimesTheCubedBlurredFrame)
         SCOPED_TRACE(grey);
         const int expected = glowLevel(level(grey));
         GLContext::fillRenderArea(grey, grey, grey);
-        engine->glow();
+        passes->glow();
         for (int x : {10, kCentreX, kRenderWidth - 10}) {
             auto p = GLContext::readPixel(x, kCentreY);
             EXPECT_NEAR(p[0], expected, kTolerance) << "x " << x;
@@ -40,7 +40,7 @@ TEST_P(GlowPass, GlowFillsLetterboxAndBlackFrameWithClearColour)
 {
     GLContext::fillRenderArea(0, 0, 0);
     glClearColor(0.2f, 0.4f, 0.6f, 0.0f);
-    engine->glow();
+    passes->glow();
     const std::array<int, 3> clear = {level(0.2f), level(0.4f), level(0.6f)};
     // Upper band, lower band (where the scratch square was), inside the render area.
     for (int y : {kWindowHeight - 5, 5, 100, kCentreY}) {
@@ -56,10 +56,10 @@ TEST_P(GlowPass, GlowFillsLetterboxAndBlackFrameWithClearColour)
 TEST(GlowPassPaths, FastVersionDrawsTheReferencePicture)
 {
     REQUIRE_GL();
-    CEngine *engine = GLContext::engineWithRenderTargets();
-    expectFastDrawsTheReference({
-        {"glow", [engine] { engine->glow(); }, 0.0f},
-        {"glow over a fog colour", [engine] { engine->glow(); }, 0.3f},
+    TestPasses passes;
+    expectFastDrawsTheReference(passes, {
+        {"glow", [&passes] { passes.glow(); }, 0.0f},
+        {"glow over a fog colour", [&passes] { passes.glow(); }, 0.3f},
     });
 }
 
@@ -70,8 +70,8 @@ TEST(GlowPassPaths, FastVersionDrawsTheReferencePicture)
 TEST(GlowPassPaths, GlowToldWhereTheLightIsDrawsTheWholeGlow)
 {
     REQUIRE_GL();
-    CEngine *engine = GLContext::engineWithRenderTargets();
-    engine->setRenderPath(RenderMode::Fast);
+    TestPasses passes;
+    passes.select(RenderMode::Fast);
     struct Case { const char *what; ScreenRect lit; float clearGrey; };
     const Case cases[] = {
         {"middle", {400, 200, 200, 100}, 0.0f},
@@ -100,7 +100,7 @@ TEST(GlowPassPaths, GlowToldWhereTheLightIsDrawsTheWholeGlow)
             showPicture(rgb);
             glClearColor(c.clearGrey, c.clearGrey * 0.5f, c.clearGrey * 2.0f, 0.0f);
             glScissor(1, 2, 3, 4);
-            engine->glow(hinted ? &c.lit : nullptr);
+            passes.glow(hinted ? &c.lit : nullptr);
             glClearColor(0, 0, 0, 0);
             EXPECT_FALSE(glIsEnabled(GL_SCISSOR_TEST));
             GLint box[4];
@@ -115,7 +115,7 @@ TEST(GlowPassPaths, GlowToldWhereTheLightIsDrawsTheWholeGlow)
         // Over a black clear colour the whole glow leaves every pixel outside the reach's box black.
         if (c.clearGrey > 0.0f)
             continue;
-        const ScreenRect box = CGlowReach(c.lit).lit();
+        const ScreenRect box = CGlowReach(c.lit, kClassicRenderSize).lit();
         size_t litOutside = 0, litInside = 0;
         for (int y = 0; y < kRenderHeight; ++y)
             for (int x = 0; x < kRenderWidth; ++x) {

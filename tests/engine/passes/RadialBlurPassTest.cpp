@@ -13,7 +13,7 @@ class RadialBlurPass : public BothPaths
 TEST_P(RadialBlurPass, RadialBlurKeepsCentreDotInPlace)
 {
     drawDot(kRenderWidth / 2, kRenderHeight / 2, 8);
-    engine->radialBlur();
+    passes->radialBlur();
     EXPECT_EQ(GLContext::readPixel(kCentreX, kCentreY)[0], 255);
     // 8 px zoomed by at most 1.34 stays within 6 px of the centre.
     for (int dx : {-12, 12})
@@ -26,7 +26,7 @@ TEST_P(RadialBlurPass, RadialBlurSpreadsEdgeDotOutward)
 {
     constexpr int kDotOffset = 388;  // px right of the centre
     drawDot(kRenderWidth / 2 + kDotOffset, kRenderHeight / 2, 4);
-    engine->radialBlur();
+    passes->radialBlur();
     const int dotX = kCentreX + kDotOffset;
     EXPECT_EQ(GLContext::readPixel(dotX, kCentreY)[0], 255);
     // Layer i lands at 388 / (1 - 0.018 i): echoes between the dot and the right edge.
@@ -49,9 +49,9 @@ TEST_P(RadialBlurPass, RadialBlurSpreadsEdgeDotOutward)
 TEST(RadialBlurPassPaths, FastVersionDrawsTheReferencePicture)
 {
     REQUIRE_GL();
-    CEngine *engine = GLContext::engineWithRenderTargets();
-    expectFastDrawsTheReference({
-        {"radialBlur", [engine] { engine->radialBlur(); }, 0.0f},
+    TestPasses passes;
+    expectFastDrawsTheReference(passes, {
+        {"radialBlur", [&passes] { passes.radialBlur(); }, 0.0f},
     });
 }
 

@@ -35,7 +35,7 @@ Outcome frame(bool fast, float frameClearRed, const std::vector<SceneStep> &scen
 {
     CEngine *engine = CEngine::instance();
     const CRenderArea area;
-    CFrameCopy frameCopy;
+    CFrameCopy frameCopy(area);
     CTrailPass trail(area, frameCopy, engine->getTrailTexture(), engine->getSceneTexture());
     glClearColor(frameClearRed, 0, 0, 0);
     fast ? trail.beginFrameFast() : trail.beginFrameReference();
@@ -122,7 +122,7 @@ TEST_F(TrailPass, SumOfTwoBrightPicturesSaturatesAndEachTermRoundsAsTheBlend)
         EXPECT_EQ(out.trail, out.frame);
     }
     const CRenderArea area;
-    CFrameCopy frameCopy;
+    CFrameCopy frameCopy(area);
     EXPECT_EQ(CTrailPass(area, frameCopy, 0, 0).pendingLevel(), kTrailLevel);
 }
 
