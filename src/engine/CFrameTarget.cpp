@@ -19,6 +19,7 @@ constexpr int kWindowDepthBits = 16;                          // SDL's own choic
 // without an owner to ask (the engine and its passes are built after the window and know nothing of it).
 GLuint showTarget = 0;       // the frame buffer the show draws into; 0 is the window
 bool showTopFirst = false;   // that frame buffer stores its rows top first
+GLuint showColour = 0;       // its colour texture, kWindowWidth x kWindowHeight
 }  // namespace
 
 ScreenRect CFrameTarget::fit(int areaWidth, int areaHeight, int outerWidth, int outerHeight)
@@ -58,6 +59,11 @@ GLuint CFrameTarget::showFramebuffer()
 bool CFrameTarget::showRowsTopFirst()
 {
     return showTarget != 0 && showTopFirst;
+}
+
+GLuint CFrameTarget::showColourTexture()
+{
+    return showTarget != 0 ? showColour : 0;
 }
 
 bool CFrameTarget::offscreenWanted()
@@ -128,6 +134,7 @@ bool CFrameTarget::create()
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     showTarget = framebuffer;
     showTopFirst = flipped;
+    showColour = colour;
     why = "";
     return true;
 }
