@@ -20,6 +20,7 @@ constexpr int kWindowDepthBits = 16;                          // SDL's own choic
 GLuint showTarget = 0;       // the frame buffer the show draws into; 0 is the window
 bool showTopFirst = false;   // that frame buffer stores its rows top first
 RenderSize showSize = kClassicRenderSize;  // the render size of the frame the show draws into
+GLuint showColour = 0;       // its colour texture, the frame's size
 }  // namespace
 
 ScreenRect CFrameTarget::fit(int areaWidth, int areaHeight, int outerWidth, int outerHeight)
@@ -64,6 +65,11 @@ RenderSize CFrameTarget::showRenderSize()
 bool CFrameTarget::showRowsTopFirst()
 {
     return showTarget != 0 && showTopFirst;
+}
+
+GLuint CFrameTarget::showColourTexture()
+{
+    return showTarget != 0 ? showColour : 0;
 }
 
 bool CFrameTarget::offscreenWanted()
@@ -115,6 +121,7 @@ bool CFrameTarget::create(const RenderSize &renderSize)
     showTarget = framebuffer;
     showTopFirst = flipped;
     showSize = size;
+    showColour = colour;
     why = "";
     return true;
 }

@@ -39,6 +39,9 @@ public:
     // True when that frame buffer keeps its rows top first, as a window does (and copies out of it must
     // turn them).
     static bool showRowsTopFirst();
+    // The texture that frame buffer draws into (the frame's size, stored rows as it keeps them), 0
+    // while the show draws into the window.
+    static GLuint showColourTexture();
     // False when ZORV_FRAME_TARGET=window asks the show to draw straight into the window.
     static bool offscreenWanted();
     // Asks SDL for the window's buffers before a video mode is set: with depth where the show draws into

@@ -14,7 +14,10 @@
 //     taking turns in blocks over the same frames, and its cost per pixel against the first size's.
 //     --steps: instead of the tables, where the fast path's frame goes at each moment, step by step, the
 //     GL finishing its queue between steps; with --present the presenting is one of the steps.
+//     --serial: instead of the tables, the frames at every moment in child runs at LP_NUM_THREADS 1, 2 and
+//     every core, each frame's wall time t(n) fitted as serial + parallel / n, with the GL thread's CPU time.
 #include <SDL/SDL.h>
+#include <sys/resource.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -44,6 +47,7 @@
 namespace {
 
 constexpr const char *kStartupOnly = "--startup-only";  // the child run that times one start-up and exits
+constexpr const char *kSerialChild = "--serial-child";  // the child run that prints one thread count's medians
 constexpr int kFps = 60;                 // frames per second of show time between measured frames
 constexpr int kDefaultFrames = 80;       // per path and moment
 constexpr int kDefaultBlock = 8;         // frames a path draws before the other takes its turn
@@ -96,7 +100,36 @@ struct Samples
 {
     std::vector<double> frame;       // ms from the frame's start to its picture shown
     std::vector<double> presenting;  // ms from the picture drawn to it shown
+    std::vector<double> cpu;         // ms of CPU the GL thread itself spent on the frame
+    std::vector<double> waits;       // times the GL thread gave up its core in the frame (waiting, mostly for the rasterizer threads)
 };
+
+// ms of CPU this thread has run (not the rasterizer threads').
+double threadCpuMs()
+{
+    timespec now;
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return now.tv_sec * kMsPerSecond + now.tv_nsec / 1e6;
+}
+
+// Voluntary context switches of this thread so far.
+long threadWaits()
+{
+    rusage usage;
+    getrusage(RUSAGE_THREAD, &usage);
+    return usage.ru_nvcsw;
+}
+
+double frameCpuStart = 0.0;  // threadCpuMs() at the start of the frame being timed
+long frameWaitsStart = 0;    // threadWaits() at the start of the frame being timed
+
+// A frame's start: its wall clock, with the thread's CPU clock kept for finishFrame.
+Clock::time_point frameStart()
+{
+    frameCpuStart = threadCpuMs();
+    frameWaitsStart = threadWaits();
+    return Clock::now();
+}
 
 // Waits until the GPU work of the frame begun at start is done, then shows it and waits again; the wall
 // time of a frame ends here. Adds the frame to times where given.
@@ -112,6 +145,8 @@ void finishFrame(COfflineShow &show, Clock::time_point start, Samples *times)
     if (times) {
         times->frame.push_back(msSince(start));
         times->presenting.push_back(msSince(drawn));
+        times->cpu.push_back(threadCpuMs() - frameCpuStart);
+        times->waits.push_back(static_cast<double>(threadWaits() - frameWaitsStart));
     }
 }
 
@@ -130,7 +165,7 @@ void drawShowBlock(COfflineShow &show, int from, int frames, Samples *times)
     show.seekTimeline(from);
     for (int k = 1; k <= frames; ++k) {
         CEngine::instance()->stepClock.mark(kBetweenFramesStep);
-        const Clock::time_point start = Clock::now();
+        const Clock::time_point start = frameStart();
         show.renderAt(from + COfflineShow::frameTime(k, kFps));
         finishFrame(show, start, times);
     }
@@ -142,7 +177,7 @@ void drawEmptyBlock(COfflineShow &show, int from, int frames, Samples *times)
     static CDemo *const empty = new CDemo();  // kept, like every timeline: its textures live in the shared cache
     for (int k = 1; k <= frames; ++k) {
         CEngine::instance()->stepClock.mark(kBetweenFramesStep);
-        const Clock::time_point start = Clock::now();
+        const Clock::time_point start = frameStart();
         CShow::step(empty, from + COfflineShow::frameTime(k, kFps),
                     COfflineShow::frameTime(k, kFps) - COfflineShow::frameTime(k - 1, kFps));
         finishFrame(show, start, times);
@@ -442,10 +477,129 @@ bool parseSize(const char *text, int *width, int *height)
     return *width >= 1 && *height >= 1 && *width <= kMaxSide && *height <= kMaxSide;
 }
 
+// One moment's medians at one thread count, per path as in kPaths: wall and GL thread CPU, ms per frame.
+struct SerialRow
+{
+    std::string label;
+    double wall[2];
+    double cpu[2];
+    double waits[2];
+};
+
+// The child's line for one moment: label, then wall and CPU of each path, tab-separated.
+void printSerialLine(FILE *table, const std::string &label, const PathTimes &times)
+{
+    std::fprintf(table, "%s", label.c_str());
+    for (const Samples &path : times.path)
+        std::fprintf(table, "\t%.3f\t%.3f\t%.1f", median(path.frame), median(path.cpu), median(path.waits));
+    std::fprintf(table, "\n");
+    std::fflush(table);
+}
+
+// Runs this program as a serial child at LP_NUM_THREADS threads with the given switches; its rows, empty on failure.
+std::vector<SerialRow> runSerialChild(const std::string &self, int threads, const std::string &switches)
+{
+    const std::string command = "LP_NUM_THREADS=" + std::to_string(threads) + " '" + self + "' " + kSerialChild + switches;
+    std::vector<SerialRow> rows;
+    FILE *child = popen(command.c_str(), "r");
+    if (!child)
+        return rows;
+    char line[512];
+    while (std::fgets(line, sizeof line, child)) {
+        char *tab = std::strchr(line, '\t');
+        if (!tab)
+            continue;
+        SerialRow row;
+        row.label.assign(line, tab);
+        if (std::sscanf(tab, "%lf %lf %lf %lf %lf %lf", &row.wall[0], &row.cpu[0], &row.waits[0], &row.wall[1],
+                        &row.cpu[1], &row.waits[1]) == 6)
+            rows.push_back(row);
+    }
+    if (pclose(child) != 0)
+        rows.clear();
+    return rows;
+}
+
+// Least squares fit of t = serial + parallel / n over the thread counts n; parallel is the one-thread share.
+void fitSerial(const std::vector<int> &threads, const std::vector<double> &ms, double *serial, double *parallel)
+{
+    double meanX = 0.0, meanY = 0.0;
+    for (size_t i = 0; i < threads.size(); ++i) {
+        meanX += 1.0 / threads[i] / threads.size();
+        meanY += ms[i] / threads.size();
+    }
+    double covariance = 0.0, variance = 0.0;
+    for (size_t i = 0; i < threads.size(); ++i) {
+        const double dx = 1.0 / threads[i] - meanX;
+        covariance += dx * (ms[i] - meanY);
+        variance += dx * dx;
+    }
+    *parallel = variance > 0.0 ? covariance / variance : 0.0;
+    *serial = meanY - *parallel * meanX;
+}
+
+// Child runs at 1, 2 and every core, then the fitted parts per moment and path and the paths' ratios.
+int measureSerial(FILE *table, const std::string &self, const std::string &switches, int frames, int block)
+{
+    const int cores = static_cast<int>(sysconf(_SC_NPROCESSORS_ONLN));
+    std::vector<int> threads = {1, 2};
+    if (cores > 2)
+        threads.push_back(cores);
+    std::vector<std::vector<SerialRow>> runs;
+    for (const int n : threads) {
+        runs.push_back(runSerialChild(self, n, switches));
+        if (runs.back().empty()) {
+            std::fprintf(stderr, "bench: the run at LP_NUM_THREADS=%d failed\n", n);
+            return 1;
+        }
+    }
+    const int all = threads.back();
+    std::fprintf(table, "Each frame's wall time at LP_NUM_THREADS n (%d cores online), fitted as serial + parallel / n over "
+                        "n = 1, 2%s; medians of %d frames per path at each moment in blocks of %d, each thread count in "
+                        "a process of its own; GL thread CPU is the CPU time the thread that draws spends per frame, its waits the times "
+                        "per frame it gives up its core (mostly to wait for the rasterizer threads).\n\n",
+                 cores, cores > 2 ? (", " + std::to_string(cores)).c_str() : "", frames, block);
+    std::fprintf(table, "| Measured at | Path |");
+    for (const int n : threads)
+        std::fprintf(table, " %d thread%s (ms) |", n, n == 1 ? "" : "s");
+    std::fprintf(table, " GL thread CPU at %d (ms) | GL thread waits at %d | Serial (ms) | Parallel at 1 (ms) | "
+                        "Serial share at %d |\n", all, all, all);
+    std::fprintf(table, "|---|---|");
+    for (size_t i = 0; i < threads.size(); ++i)
+        std::fprintf(table, "---:|");
+    std::fprintf(table, "---:|---:|---:|---:|---:|\n");
+    for (size_t row = 0; row < runs[0].size(); ++row) {
+        for (int path = 0; path < 2; ++path) {
+            std::vector<double> ms;
+            for (const auto &run : runs)
+                ms.push_back(row < run.size() ? run[row].wall[path] : 0.0);
+            double serial = 0.0, parallel = 0.0;
+            fitSerial(threads, ms, &serial, &parallel);
+            std::fprintf(table, "| %s | %s |", runs[0][row].label.c_str(), CRenderPath::name(kPaths[path]));
+            for (const double t : ms)
+                std::fprintf(table, " %.1f |", t);
+            const double cpu = row < runs.back().size() ? runs.back()[row].cpu[path] : 0.0;
+            const double waits = row < runs.back().size() ? runs.back()[row].waits[path] : 0.0;
+            std::fprintf(table, " %.1f | %.0f | %.1f | %.1f | %.2f |\n", cpu, waits, serial, parallel,
+                         ms.back() > 0.0 ? serial / ms.back() : 0.0);
+        }
+    }
+    std::fprintf(table, "\n| Measured at | Fast / reference at 2 threads | at %d |\n|---|---:|---:|\n", all);
+    for (size_t row = 0; row < runs[0].size(); ++row) {
+        const SerialRow &two = runs[1][row];
+        const SerialRow &every = row < runs.back().size() ? runs.back()[row] : two;
+        std::fprintf(table, "| %s | %.2f | %.2f |\n", runs[0][row].label.c_str(),
+                     two.wall[0] > 0.0 ? two.wall[1] / two.wall[0] : 0.0,
+                     every.wall[0] > 0.0 ? every.wall[1] / every.wall[0] : 0.0);
+    }
+    std::fflush(table);
+    return 0;
+}
+
 int usage()
 {
     std::fprintf(stderr, "usage: bench [--frames N] [--block B] [--capture-frames C] [--starts S] [--present WxH] [--steps] "
-                         "[--render-sizes WxH[,WxH...]]\n");
+                         "[--render-sizes WxH[,WxH...]] [--serial]\n");
     return 2;
 }
 
@@ -460,6 +614,8 @@ int main(int argc, char *argv[])
     bool startupOnly = false;
     bool presenting = false;
     bool profiling = false;
+    bool serial = false, serialChild = false;
+    std::string childSwitches;  // what a serial child is given: frames, block and window
     int windowWidth = kWindowWidth, windowHeight = kWindowHeight;
     std::vector<RenderSize> sizes;  // "--render-sizes": the sizes' table instead of the paths'
     for (int i = 1; i < argc; ++i) {
@@ -468,6 +624,11 @@ int main(int argc, char *argv[])
             if (i + 1 >= argc || !parseSize(argv[++i], &windowWidth, &windowHeight))
                 return usage();
             presenting = true;
+            childSwitches += std::string(" --present ") + argv[i];
+            continue;
+        }
+        if (std::strcmp(argv[i], "--serial") == 0 || std::strcmp(argv[i], kSerialChild) == 0) {
+            (std::strcmp(argv[i], "--serial") == 0 ? serial : serialChild) = true;
             continue;
         }
         if (std::strcmp(argv[i], "--render-sizes") == 0) {
@@ -495,6 +656,8 @@ int main(int argc, char *argv[])
             if (i + 1 >= argc)
                 return usage();
             *value = std::max(1, std::atoi(argv[++i]));
+            if (value == &frames || value == &block)
+                childSwitches += std::string(" ") + argv[i - 1] + " " + std::to_string(*value);
         }
     }
     const std::string noData = StartupCheck::dataFolder("bench", CDataFolder::placesOfThisProcess());
@@ -520,12 +683,19 @@ int main(int argc, char *argv[])
         std::fclose(table);
         return 0;
     }
+    if (serial) {
+        // The children draw while this window stays open, as the start-ups below do.
+        const int failed = measureSerial(table, selfPath(), childSwitches, frames, block);
+        std::fclose(table);
+        SDL_Quit();
+        return failed;
+    }
 
     // The start-ups run while this window is open: an X server without -noreset resets when its last client
     // leaves, and refuses GL to whoever connects meanwhile.
     std::vector<double> windows, builds, frames0, totals;
     const std::string self = selfPath();
-    for (int i = 0; i < starts && !presenting && !profiling && sizes.empty(); ++i) {
+    for (int i = 0; i < starts && !presenting && !profiling && sizes.empty() && !serialChild; ++i) {
         Startup startup;
         if (!timeOneStartup(self, &startup))
             continue;
@@ -542,6 +712,19 @@ int main(int argc, char *argv[])
 
     if (!sizes.empty()) {
         printSizes(table, *show, frames, block, sizes);
+        std::fclose(table);
+        SDL_Quit();
+        return 0;
+    }
+    if (serialChild) {
+        printSerialLine(table, "empty timeline", timeBothPaths(*show, drawEmptyBlock, show->getTime(), frames, block));
+        for (CTrack *track : show->getDemo()->getTracks())
+            for (CEffectNode *node : track->getNodes()) {
+                const int ms = std::max(node->getStart(), (node->getStart() + node->getStop() - span) / 2);
+                char label[128];
+                std::snprintf(label, sizeof label, "%s %.0f s", node->getScene()->getName().c_str(), ms / kMsPerSecond);
+                printSerialLine(table, label, timeBothPaths(*show, drawShowBlock, ms, frames, block));
+            }
         std::fclose(table);
         SDL_Quit();
         return 0;

@@ -20,38 +20,8 @@ bool CFrameCopy::prepare()
     if (attempted)
         return ready;
     attempted = true;
-    if (!CGLFeatures::has(3, 3, "GL_ARB_texture_swizzle") || !mirror.build("row mirror"))
-        return false;
-    GLint bound = 0, framebuffer = 0;
-    glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
-    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &framebuffer);
-    glGenTextures(1, &scratch);
-    glBindTexture(GL_TEXTURE_2D, scratch);
-    TextureSampling::setBound(GL_NEAREST, GL_CLAMP_TO_EDGE);
-    scratchWidth = area.getWidth();
-    scratchHeight = area.getHeight();
-    defineBgra(scratchWidth, scratchHeight);
-    glGenFramebuffers(1, &scratchFramebuffer);
-    glBindFramebuffer(GL_FRAMEBUFFER, scratchFramebuffer);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, scratch, 0);
-    glFramebufferParameteri(GL_FRAMEBUFFER, GL_FRAMEBUFFER_FLIP_Y_MESA, GL_TRUE);
-    ready = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
-    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(framebuffer));
-    glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(bound));
+    ready = CGLFeatures::has(3, 3, "GL_ARB_texture_swizzle") && mirror.build("row mirror");
     return ready;
-}
-
-void CFrameCopy::resize()
-{
-    if (!ready)
-        return;
-    GLint bound = 0;
-    glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
-    glBindTexture(GL_TEXTURE_2D, scratch);
-    scratchWidth = area.getWidth();
-    scratchHeight = area.getHeight();
-    defineBgra(scratchWidth, scratchHeight);
-    glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(bound));
 }
 
 GLuint CFrameCopy::framebufferFor(GLuint texture)
@@ -80,8 +50,12 @@ void CFrameCopy::copy(GLuint texture, int x, int y, int width, int height, Alpha
     glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &read);
     glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
     const GLuint show = CFrameTarget::showFramebuffer();
-    const bool turn = show != 0 && static_cast<GLuint>(read) == show && CFrameTarget::showRowsTopFirst() &&
-                      prepare() && width <= scratchWidth && height <= scratchHeight;
+    const GLuint frame = CFrameTarget::showColourTexture();
+    const RenderSize size = CFrameTarget::showRenderSize();
+    const int frameWidth = size.width;                     // px, the frame the band sits in
+    const int frameHeight = size.height + size.height / 2;  // px
+    const bool turn = frame != 0 && static_cast<GLuint>(read) == show && CFrameTarget::showRowsTopFirst() &&
+                      x >= 0 && y >= 0 && x + width <= frameWidth && y + height <= frameHeight && prepare();
     glBindTexture(GL_TEXTURE_2D, texture);
     if (!turn) {
         // The driver's own copy: into an RGB texture (alpha 1), or into the texture as it is defined.
@@ -103,19 +77,24 @@ void CFrameCopy::copy(GLuint texture, int x, int y, int width, int height, Alpha
 
     GLint draw = 0;
     glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &draw);
-    const GLboolean scissor = glIsEnabled(GL_SCISSOR_TEST);
-    glDisable(GL_SCISSOR_TEST);
-    // Rows as the frame keeps them: both frame buffers store top first, so nothing is turned. The
-    // rectangle's rows land in the scratch texture's last height stored rows, its bottom row last.
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, scratchFramebuffer);
-    glBlitFramebuffer(x, y, x + width, y + height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-    if (scissor)
-        glEnable(GL_SCISSOR_TEST);
-    // Drawn upright: the target's bottom row reads the last stored row, its top row the first of them.
+    // The frame's own texture drawn texel for texel into the target, mirrored: the rows come upright and
+    // nothing is copied first. Its stored rows run top first: window row y is stored row height - 1 - y.
     glBindFramebuffer(GL_FRAMEBUFFER, framebufferFor(texture));
-    const float right = static_cast<float>(width) / scratchWidth;
-    const float top = 1.0f - static_cast<float>(height) / scratchHeight;
-    mirror.draw(scratch, 0, 0, width, height, 0.0f, 1.0f, right, top);
+    const float left = static_cast<float>(x) / frameWidth;
+    const float right = static_cast<float>(x + width) / frameWidth;
+    const float bottom = 1.0f - static_cast<float>(y) / frameHeight;
+    const float top = 1.0f - static_cast<float>(y + height) / frameHeight;
+    // The quad reads by the texture's own filter, linear for the picture's scaling: nearest here.
+    GLint minFilter = 0, magFilter = 0;
+    glBindTexture(GL_TEXTURE_2D, frame);
+    glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, &minFilter);
+    glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, &magFilter);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    mirror.draw(frame, 0, 0, width, height, left, bottom, right, top);
+    glBindTexture(GL_TEXTURE_2D, frame);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, minFilter);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, magFilter);
     glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(read));
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(draw));
     glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(bound));

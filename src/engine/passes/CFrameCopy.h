@@ -6,10 +6,10 @@ class CRenderArea;
 
 // Copies a rectangle of the frame into a texture, texel for texel as glCopyTexSubImage2D does, the fastest
 // way the frame allows. The show's off-screen frame keeps its rows top first, and the driver turns them
-// one pixel at a time when it copies out of it; here the rows go unturned into a scratch texture whose
-// frame buffer keeps them top first too (a plain memory copy), and one draw of that texture, mirrored,
-// turns them into the target texture: a screen-aligned quad of texels into an 8-bit colour-only target,
-// which llvmpipe runs on its fast path for such quads. Elsewhere (the window) the driver's copy runs.
+// one pixel at a time when it copies out of it; here one draw of the frame's own texture, mirrored and
+// read texel for texel, turns them into the target texture: a screen-aligned quad of texels into an 8-bit
+// colour-only target, which llvmpipe runs on its fast path for such quads, with no copy made first for the
+// GL thread to wait on. Elsewhere (the window) the driver's copy runs.
 class CFrameCopy
 {
 public:
@@ -29,11 +29,8 @@ public:
     // The render area, as CRenderArea::copyRenderArea reads it.
     void copyRenderArea(GLuint texture, Alpha alpha);
 
-    // The scratch texture made anew at the render size, after it changed.
-    void resize();
-
 private:
-    // Makes the scratch texture, its frame buffer and the mirroring program; false where they do not run.
+    // Makes the mirroring program; false where it does not run.
     bool prepare();
     // A frame buffer drawing into texture, made on first use.
     GLuint framebufferFor(GLuint texture);
@@ -42,11 +39,7 @@ private:
     static constexpr int kTargets = 8;  // textures with a frame buffer of their own
     bool attempted = false;
     bool ready = false;
-    GLuint scratch = 0;             // the render size in BGRA, rows top first
-    int scratchWidth = 0;           // px
-    int scratchHeight = 0;          // px
-    GLuint scratchFramebuffer = 0;
-    CTexelQuad mirror;              // the scratch texels, rows turned
+    CTexelQuad mirror;              // the frame's texels, rows turned
     GLuint textures[kTargets] = {};
     GLuint framebuffers[kTargets] = {};
     int next = 0;                   // slot the next new texture takes

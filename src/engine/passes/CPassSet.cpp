@@ -19,7 +19,6 @@ void CPassSet::build()
 
 void CPassSet::resize()
 {
-    frameCopy.resize();
     glowPass.resize();
     trailPass.resize();
     compositePass.resize();

@@ -98,6 +98,15 @@ TEST(FrameCopy, OutOfTheOffScreenFrameTexelsAreTheDriversCopy)
             }
             glBindTexture(GL_TEXTURE_2D, redefined);
             glCopyTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, 0, 0, 16, 16, 0);  // a reference copy was here before
+            // The frame's own texture is read by the copies; its filters are the picture's scaling.
+            const auto frameFilters = [] {
+                std::array<GLint, 2> filters = {0, 0};
+                glBindTexture(GL_TEXTURE_2D, CFrameTarget::showColourTexture());
+                glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, &filters[0]);
+                glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, &filters[1]);
+                return filters;
+            };
+            const std::array<GLint, 2> filtersBefore = frameFilters();
             // Every state the copy must leave alone, set to something it would change.
             glBindTexture(GL_TEXTURE_2D, again);
             glEnable(GL_SCISSOR_TEST);
@@ -120,6 +129,7 @@ TEST(FrameCopy, OutOfTheOffScreenFrameTexelsAreTheDriversCopy)
             GLfloat texCoord[4];
             glGetFloatv(GL_CURRENT_TEXTURE_COORDS, texCoord);
             EXPECT_EQ(texCoord[1], 0.75f);
+            EXPECT_EQ(frameFilters(), filtersBefore);
             glDisable(GL_SCISSOR_TEST);
             glDisable(GL_BLEND);
 
