@@ -68,14 +68,15 @@ int frameCountOf(int lengthMs, int fps)
     return static_cast<int>((static_cast<long long>(lengthMs) * fps + kMsPerSecond - 1) / kMsPerSecond);
 }
 
-// Opens the window and builds the show; nullptr (reason printed) when there is no GL window.
-COfflineShow *buildShow(int fps)
+// Opens the window and builds the show, gentle or not; nullptr (reason printed) when there is no GL window.
+COfflineShow *buildShow(int fps, bool gentle)
 {
     if (!COfflineShow::openWindow(kProgram))
         return nullptr;
     XSetIOErrorHandler(onDisplayLost);
     COfflineShow *show = new COfflineShow(fps, ShowPaths::kScript);
     show->setStopFlag(&interrupted);
+    CEngine::instance()->setGentle(gentle);
     return show;
 }
 
@@ -101,7 +102,7 @@ int captureVideo(const CommandLine &options, int lengthMs)
         std::fprintf(stderr, "%s: %s\n", kProgram, encoder.getError().c_str());
         return 1;
     }
-    COfflineShow *show = buildShow(options.fps);
+    COfflineShow *show = buildShow(options.fps, options.gentle);
     if (!show)
         return 1;
     std::vector<unsigned char> rgb(kFrameBytes);
@@ -160,7 +161,7 @@ int captureStills(const CommandLine &options, std::vector<int> times)
 {
     std::sort(times.begin(), times.end());
     times.erase(std::unique(times.begin(), times.end()), times.end());
-    COfflineShow *show = buildShow(options.fps);
+    COfflineShow *show = buildShow(options.fps, options.gentle);
     if (!show)
         return 1;
     std::vector<unsigned char> rgb(kFrameBytes);
@@ -196,7 +197,7 @@ int captureSheet(const CommandLine &options, int lengthMs)
 {
     const int tiles = (lengthMs + kSheetInterval - 1) / kSheetInterval;
     const int lastMs = (tiles - 1) * kSheetInterval;
-    COfflineShow *show = buildShow(options.fps);
+    COfflineShow *show = buildShow(options.fps, options.gentle);
     if (!show)
         return 1;
     const std::string font = CDataFolder::resolve(ShowPaths::kFont);
