@@ -8,6 +8,7 @@ namespace {
 constexpr float kContrast = 0.1f;    // relative luminance between light and dark stripes
 constexpr float kDarkLimit = 0.8f;   // the dark stripes lie below this relative luminance
 constexpr int kSampledLines = 128;   // rows (and columns) looked at per picture side, at most
+constexpr int kPartPairs = 3;        // light-dark pairs from which a run counts as part of a pattern's area
 constexpr int kJitter = 2;           // px a stripe may differ from the one before and still be regular
 constexpr float kSpread = 0.5f;      // ... or this fraction of the one before, whichever is more
 
@@ -26,13 +27,13 @@ int CPatternFinder::scanLine(const float *first, int count, int stride, long lon
     int lastDirection = 0;
     positions.clear();
     edges.reset();
-    // A run of edges ends: with more than kMaxPairs pairs it covers its stripes, the outer two at the width
-    // of their neighbours.
+    // A run of edges ends: with kPartPairs pairs or more it covers its stripes, the outer two at the width of
+    // their neighbours.
     auto close = [&]() {
         const int n = static_cast<int>(positions.size());
         const int pairs = (n + 1) / 2;  // n edges bound n + 1 stripes
         most = std::max(most, pairs);
-        if (pairs > kMaxPairs) {
+        if (pairs >= kPartPairs) {
             const int from = std::max(0, positions[0] - (positions[1] - positions[0]));
             const int to = std::min(count, positions[n - 1] + (positions[n - 1] - positions[n - 2]));
             *covered += to - from;

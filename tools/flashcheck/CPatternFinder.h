@@ -6,14 +6,15 @@
 
 // Finds regular light-dark stripes in one picture of relative luminance: along sampled rows and columns, runs
 // of edges that alternate light and dark (each a change of at least 0.1 with the darker side below 0.8) at a
-// steady spacing. A run of more than five light-dark pairs covers the stripes it spans; the pattern's area is
-// the larger of what the rows' and the columns' runs cover.
+// steady spacing. A pattern is there when one run holds more than five light-dark pairs; its area is what the
+// runs of three pairs or more cover (the same stripes seen where they are fewer, as a board's near squares
+// are), the larger of the rows' and the columns' share.
 class CPatternFinder
 {
 public:
     struct Result
     {
-        float area;  // fraction of the picture inside runs of more than kMaxPairs pairs
+        float area;  // fraction of the picture inside runs of regular stripes
         int pairs;   // the most light-dark pairs in one run
     };
 
