@@ -1,0 +1,192 @@
+#include "support/PassPictures.h"
+
+#include <cmath>
+#include <vector>
+
+#include "engine/passes/CGentlePass.h"
+#include "support/GLState.h"
+
+namespace {
+
+constexpr int kFrameMs = 16;                    // ms of show between the frames the tests draw
+constexpr double kLevelTolerance = 1.5 / 255;  // an 8-bit step and a half, in encoded levels
+
+double linearOf(double encoded)
+{
+    return encoded <= 0.04045 ? encoded / 12.92 : std::pow((encoded + 0.055) / 1.055, 2.4);
+}
+
+double luminanceAt(const std::vector<unsigned char> &rgb, int x, int y)
+{
+    const unsigned char *p = &rgb[(static_cast<size_t>(y) * kRenderWidth + x) * 3];
+    return 0.2126 * linearOf(p[0] / 255.0) + 0.7152 * linearOf(p[1] / 255.0) + 0.0722 * linearOf(p[2] / 255.0);
+}
+
+// One finished frame kFrameMs after the last, then the gentle pass.
+void finishFrame(CEngine *engine, int *ms)
+{
+    *ms += kFrameMs;
+    engine->setTime(*ms);
+    engine->updateFrameFactor();
+    engine->gentleFrame();
+}
+
+class GentlePass : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        REQUIRE_GL();
+        engine = GLContext::engineWithRenderTargets();
+        if (!CGentlePass::supported())
+            GTEST_SKIP() << "no OpenGL 3.0 with float textures here";
+        engine->setTime(0);
+        engine->updateFrameFactor();
+    }
+    void TearDown() override
+    {
+        if (engine)
+            engine->setGentle(false);
+    }
+    CEngine *engine = nullptr;
+    int ms = 0;
+};
+
+TEST_F(GentlePass, OffLeavesEveryPixelAsItWas)
+{
+    engine->setGentle(false);
+    GLContext::fillRenderArea(0.9f, 0.2f, 0.4f);
+    const std::vector<unsigned char> before = GLContext::readRenderArea();
+    finishFrame(engine, &ms);
+    EXPECT_EQ(GLContext::readRenderArea(), before);
+}
+
+// A full-area flicker between black and white on every frame: the first frame shows as it is, and after it
+// the shown luminance moves by at most 0.5 a second, so at 16 ms a frame by 0.008, in the middle and at the
+// corners alike.
+TEST_F(GentlePass, FullAreaLuminanceMovesNoFasterThanTheLimit)
+{
+    const std::pair<int, int> places[] = {{kRenderWidth / 2, kRenderHeight / 2}, {2, 3},
+                                          {kRenderWidth - 3, kRenderHeight - 2}};
+    engine->setGentle(true);
+    GLContext::fillRenderArea(0.0f, 0.0f, 0.0f);
+    finishFrame(engine, &ms);
+    std::vector<double> shown;
+    for (const auto &[x, y] : places)
+        shown.push_back(luminanceAt(GLContext::readRenderArea(), x, y));
+    for (double s : shown)
+        EXPECT_NEAR(s, 0.0, 1e-3);
+    const double step = CGentlePass::kMaxChangePerSecond * kFrameMs / 1000.0;
+    double highest = 0;
+    for (int frame = 1; frame < 60; ++frame) {
+        const float grey = frame % 2 ? 1.0f : 0.0f;
+        GLContext::fillRenderArea(grey, grey, grey);
+        finishFrame(engine, &ms);
+        const std::vector<unsigned char> rgb = GLContext::readRenderArea();
+        for (size_t i = 0; i < shown.size(); ++i) {
+            const double now = luminanceAt(rgb, places[i].first, places[i].second);
+            // The 8-bit picture holds levels an encoded step apart: the change may be off by one of them.
+            const double quantum = linearOf(std::pow(std::max(now, shown[i]), 1 / 2.4) + kLevelTolerance) -
+                                   std::max(now, shown[i]);
+            EXPECT_LE(std::fabs(now - shown[i]), step + quantum) << "frame " << frame << ", place " << i;
+            highest = std::max(highest, now);
+            shown[i] = now;
+        }
+    }
+    // The white frames pulled it up, the black ones down: it stays within a few steps of black.
+    EXPECT_GT(highest, 0.0);
+    EXPECT_LT(highest, 4 * step);
+}
+
+// A checkerboard of 16 px squares sliding 4 px a frame: once the pass has followed it for a second, the
+// moving picture spans no more than the limit's range of luminance (about a 0.5 mean).
+TEST_F(GentlePass, MovingCheckerboardLosesItsContrast)
+{
+    constexpr int kSquare = 16;  // px
+    constexpr int kSlide = 4;    // px a frame
+    engine->setGentle(true);
+    std::vector<unsigned char> texels(static_cast<size_t>(kRenderWidth) * kRenderHeight * 3);
+    double low = 1, high = 0;
+    for (int frame = 0; frame < 90; ++frame) {
+        for (int y = 0; y < kRenderHeight; ++y)
+            for (int x = 0; x < kRenderWidth; ++x) {
+                const bool light = ((x + frame * kSlide) / kSquare + y / kSquare) % 2;
+                std::fill_n(&texels[(static_cast<size_t>(y) * kRenderWidth + x) * 3], 3, light ? 255 : 0);
+            }
+        GLContext::fillRenderArea(0.0f, 0.0f, 0.0f);
+        const GLuint board = GLContext::makeTexture(GL_RGB, kRenderWidth, kRenderHeight, texels.data(), GL_NEAREST);
+        glColor4f(1, 1, 1, 1);
+        glBlendFunc(GL_ONE, GL_ZERO);
+        engine->drawTexturedRect(0, 0, kRenderWidth, kRenderHeight, board);
+        glDeleteTextures(1, &board);
+        finishFrame(engine, &ms);
+        if (frame < 80)
+            continue;
+        const std::vector<unsigned char> rgb = GLContext::readRenderArea();
+        for (int y = kRenderHeight / 4; y < kRenderHeight * 3 / 4; y += 3)
+            for (int x = kRenderWidth / 4; x < kRenderWidth * 3 / 4; x += 3) {
+                low = std::min(low, luminanceAt(rgb, x, y));
+                high = std::max(high, luminanceAt(rgb, x, y));
+            }
+    }
+    EXPECT_LT(high - low, 0.1);  // no light-dark pair of 0.1 is left
+    EXPECT_GT(low, 0.3);
+    EXPECT_LT(high, 0.7);
+}
+
+// Every GL state the pass touches comes back as it was, and it raises no GL error.
+TEST_F(GentlePass, PutsBackTheStateItTouches)
+{
+    engine->setGentle(true);
+    GLContext::fillRenderArea(0.3f, 0.6f, 0.1f);
+    const unsigned char greys[3][4] = {{10, 10, 10}, {20, 20, 20}, {30, 30, 30}};
+    const GLuint textures[3] = {GLContext::makeTexture(GL_RGB, 1, 1, greys[0], GL_LINEAR),
+                                GLContext::makeTexture(GL_RGB, 1, 1, greys[1], GL_LINEAR),
+                                GLContext::makeTexture(GL_RGB, 1, 1, greys[2], GL_LINEAR)};
+    for (int unit = 0; unit < 3; ++unit) {
+        glActiveTexture(GL_TEXTURE0 + unit);
+        glBindTexture(GL_TEXTURE_2D, textures[unit]);
+    }
+    glActiveTexture(GL_TEXTURE1);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+    glEnable(GL_DEPTH_TEST);
+    glEnable(GL_LIGHTING);
+    glColor4f(0.25f, 0.5f, 0.75f, 0.125f);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glTranslatef(1, 2, 3);
+    const GLState::Matrix modelview = GLState::matrix(GL_MODELVIEW_MATRIX);
+    const GLState::Matrix projection = GLState::matrix(GL_PROJECTION_MATRIX);
+    const auto viewport = GLState::viewport();
+    const GLint framebuffer = GLState::integer(GL_DRAW_FRAMEBUFFER_BINDING);
+    while (glGetError() != GL_NO_ERROR) {
+    }
+
+    for (int frame = 0; frame < 2; ++frame)  // the first builds, the second follows
+        finishFrame(engine, &ms);
+
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    EXPECT_EQ(GLState::integer(GL_ACTIVE_TEXTURE), GL_TEXTURE1);
+    for (int unit = 0; unit < 3; ++unit) {
+        glActiveTexture(GL_TEXTURE0 + unit);
+        EXPECT_EQ(GLState::integer(GL_TEXTURE_BINDING_2D), static_cast<GLint>(textures[unit])) << unit;
+    }
+    glActiveTexture(GL_TEXTURE0);
+    EXPECT_TRUE(glIsEnabled(GL_BLEND));
+    EXPECT_EQ(GLState::integer(GL_BLEND_SRC_RGB), GL_SRC_ALPHA);
+    EXPECT_EQ(GLState::integer(GL_BLEND_DST_RGB), GL_ONE);
+    EXPECT_TRUE(glIsEnabled(GL_DEPTH_TEST));
+    EXPECT_TRUE(glIsEnabled(GL_LIGHTING));
+    EXPECT_EQ(GLState::colour(), (std::array<GLfloat, 4>{0.25f, 0.5f, 0.75f, 0.125f}));
+    EXPECT_EQ(GLState::integer(GL_MATRIX_MODE), GL_MODELVIEW);
+    EXPECT_EQ(GLState::matrix(GL_MODELVIEW_MATRIX), modelview);
+    EXPECT_EQ(GLState::matrix(GL_PROJECTION_MATRIX), projection);
+    EXPECT_EQ(GLState::viewport(), viewport);
+    EXPECT_EQ(GLState::integer(GL_DRAW_FRAMEBUFFER_BINDING), framebuffer);
+    EXPECT_EQ(GLState::integer(GL_CURRENT_PROGRAM), 0);
+    glDeleteTextures(3, textures);
+    glLoadIdentity();
+}
+
+}  // namespace
