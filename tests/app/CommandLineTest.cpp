@@ -152,10 +152,11 @@ std::set<std::string> switchesIn(const std::string &text)
     return found;
 }
 
-// The lines of the README from the heading line start up to the next line that begins with "#".
-std::string readmeSection(const std::string &start)
+// The lines of a page of the source tree (README.md, docs/...) from the heading line start up to the next line
+// that begins with "#".
+std::string pageSection(const std::string &page, const std::string &start)
 {
-    std::ifstream file(std::string(ZORV_SOURCE_DIR) + "/README.md");
+    std::ifstream file(std::string(ZORV_SOURCE_DIR) + "/" + page);
     std::string line, section;
     bool inside = false;
     while (std::getline(file, line)) {
@@ -170,12 +171,14 @@ std::string readmeSection(const std::string &start)
 
 }  // namespace
 
-// "--help" and the README's tables name the same switches; every switch in the help is one the parser knows,
-// and the help stays within 79 columns.
+// "--help" and the README's tables (with the photosensitivity page's) name the same switches; every switch in the
+// help is one the parser knows, and the help stays within 79 columns.
 TEST(CommandLine, HelpListsEverySwitchTheReadmeNames)
 {
     const std::string help = CommandLine::helpText();
-    const std::string readme = readmeSection("## Switches and keys") + readmeSection("## Recording a video");
+    const std::string readme = pageSection("README.md", "## Switches and keys") +
+                               pageSection("README.md", "## Recording a video") +
+                               pageSection("docs/photosensitivity.md", "## Switches and keys");
     ASSERT_FALSE(readme.empty());
     EXPECT_EQ(switchesIn(help), switchesIn(readme));
     for (const std::string &name : switchesIn(help)) {

@@ -19,9 +19,9 @@ fail=0
 
 # The ms of every frame of the fps grid from START for LENGTH ms, comma-separated.
 moments() {
-  awk -v start="$1" -v length="$2" -v fps="$fps" 'BEGIN {
+  awk -v start="$1" -v span="$2" -v fps="$fps" 'BEGIN {
     k = int((start * fps + 999) / 1000); sep = ""
-    for (; int(k * 1000 / fps) < start + length; k++) { printf "%s%d", sep, int(k * 1000 / fps); sep = "," }
+    for (; int(k * 1000 / fps) < start + span; k++) { printf "%s%d", sep, int(k * 1000 / fps); sep = "," }
   }'
 }
 

@@ -130,9 +130,9 @@ grep -qF "couldn't open \"$work/mydata/gfx/grid.png\"" "$work/mine.err" ||
 check "--help status" 0 $?
 check "--help stderr" "" "$(cat "$work/help.err")"
 check "--help first line" "Usage: zorv [SWITCH]..." "$(head -n 1 "$work/help.out")"
-# The README's two sections that name switches, each up to the next heading.
-readme_switches=$(awk '/^#/ { inside = ($0 == "## Switches and keys" || $0 == "## Recording a video") } inside' README.md |
-  grep -oE -- '--[a-z][a-z-]*[a-z]' | sort -u)
+# The README's two sections that name switches and the photosensitivity page's, each up to the next heading.
+readme_switches=$(awk '/^#/ { inside = ($0 == "## Switches and keys" || $0 == "## Recording a video") } inside' \
+  README.md docs/photosensitivity.md | grep -oE -- '--[a-z][a-z-]*[a-z]' | sort -u)
 check "--help lists the README's switches" "$readme_switches" \
   "$(grep -oE -- '--[a-z][a-z-]*[a-z]' "$work/help.out" | sort -u)"
 (cd "$work/elsewhere" && env -u DISPLAY "$root/bin/zorv" --version >"$work/version.out" 2>&1)

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <initializer_list>
 #include <string>
 
 #include "engine/CGLFeatures.h"
@@ -156,6 +157,18 @@ bool buildProgram(CShaderProgram &program, const char *name, const char *body)
     return program.build(name, kVertex, source.c_str());
 }
 
+// Makes program current, gives its samplers the texture units 0, 1, ... in the order named, and sets the
+// softening's limits where it reads them.
+void useWithSamplers(const CShaderProgram &program, std::initializer_list<const char *> samplers)
+{
+    glUseProgram(program.id());
+    GLint unit = 0;
+    for (const char *name : samplers)
+        glUniform1i(program.uniform(name), unit++);
+    glUniform1f(program.uniform("maxRange"), CGentlePass::kMaxMovingRange);
+    glUniform2f(program.uniform("motion"), CGentlePass::kMotionFrom, CGentlePass::kMotionFull);
+}
+
 // Defines texture as w x h texels of format, filtered by filter, clamped at the edges.
 void defineTexture(GLuint texture, int w, int h, GLenum internal, GLenum type, GLenum filter)
 {
@@ -213,30 +226,16 @@ bool CGentlePass::build(int w, int h)
     regionColumns = (columns + kPatternBlocks - 1) / kPatternBlocks;
     regionRows = (rows + kPatternBlocks - 1) / kPatternBlocks;
 
-    glUseProgram(levelProgram.id());
-    glUniform1i(levelProgram.uniform("frame"), 0);
-    glUniform1i(levelProgram.uniform("previous"), 1);
+    useWithSamplers(levelProgram, {"frame", "previous"});
     glUniform2i(levelProgram.uniform("block"), side, side);
     glUniform2i(levelProgram.uniform("size"), width, height);
-    glUseProgram(regionProgram.id());
-    glUniform1i(regionProgram.uniform("levels"), 0);
+    useWithSamplers(regionProgram, {"levels"});
     glUniform1i(regionProgram.uniform("blocks"), kPatternBlocks);
     glUniform2i(regionProgram.uniform("grid"), columns, rows);
-    glUseProgram(followProgram.id());
-    glUniform1i(followProgram.uniform("levels"), 0);
-    glUniform1i(followProgram.uniform("shown"), 1);
-    glUniform1i(followProgram.uniform("regions"), 2);
+    useWithSamplers(followProgram, {"levels", "shown", "regions"});
     glUniform2f(followProgram.uniform("grid"), static_cast<float>(columns), static_cast<float>(rows));
-    glUniform1f(followProgram.uniform("maxRange"), kMaxMovingRange);
-    glUniform2f(followProgram.uniform("motion"), kMotionFrom, kMotionFull);
-    glUseProgram(drawProgram.id());
-    glUniform1i(drawProgram.uniform("frame"), 0);
-    glUniform1i(drawProgram.uniform("levels"), 1);
-    glUniform1i(drawProgram.uniform("shown"), 2);
-    glUniform1i(drawProgram.uniform("regions"), 3);
-    glUniform1f(drawProgram.uniform("maxRange"), kMaxMovingRange);
+    useWithSamplers(drawProgram, {"frame", "levels", "shown", "regions"});
     glUniform1f(drawProgram.uniform("maxGain"), kMaxGain);
-    glUniform2f(drawProgram.uniform("motion"), kMotionFrom, kMotionFull);
     glUseProgram(0);
 
     glGenTextures(2, frames);
