@@ -7,9 +7,9 @@ class CRenderArea;
 // The gentle mode's last pass over each finished frame: it keeps large-area changes of brightness and fast,
 // high-contrast patterns within the broadcast limits while the picture stays the show's own.
 //  - Flashes: the picture is cut into blocks of kBlockRows to the render area's height; each block's shown
-//    relative luminance follows the frame's at no more than kMaxChangePerSecond, so an area can swing by 0.1
-//    at most six times a second (three flashes). A block brighter than it may be is scaled down, a darker
-//    one scaled up (at most kMaxGain times) and lifted by a grey for the rest.
+//    relative luminance follows the frame's down at once but up by no more than kMaxRisePerSecond. A flash
+//    needs a rise of 0.1, so an area flashes at most 2.5 times a second (the limit is three); where the frame
+//    is brighter than its blocks may show, it is scaled down. The picture is never brighter than the show's.
 //  - Patterns: where the picture moves (mean per-pixel change of luminance from the last frame over a region
 //    of kPatternBlocks x kPatternBlocks blocks), contrast in that region is scaled about its mean so that
 //    its luminance spans at most kMaxMovingRange: no light-dark pair of 0.1 is left to move.
@@ -20,8 +20,7 @@ class CGentlePass
 public:
     static constexpr int kBlockRows = 32;              // blocks down the render area
     static constexpr int kPatternBlocks = 4;           // blocks a side of a pattern region
-    static constexpr float kMaxChangePerSecond = 0.5f; // relative luminance a block's shown level may move a second
-    static constexpr float kMaxGain = 4.0f;            // most a darker block's light is scaled up by
+    static constexpr float kMaxRisePerSecond = 0.25f;  // relative luminance a block's shown level may rise a second
     static constexpr float kMaxMovingRange = 0.08f;    // relative luminance a moving region may span
     static constexpr float kMotionFrom = 0.01f;        // mean luminance change a frame from which softening starts
     static constexpr float kMotionFull = 0.03f;        // ... and at which it is whole
@@ -34,8 +33,9 @@ public:
     // True where the context offers what the pass needs (asked once a context exists).
     static bool supported();
 
-    // The next frame starts from the picture as it is (after the mode was switched on, or a jump).
-    void restart() { fresh = true; }
+    // The next frame shows the picture as it is, and the one after starts the limits from its own levels
+    // (the first has no frame before it to tell motion by).
+    void restart() { freshFrames = kFreshFrames; }
     // Over the render area of the bound frame buffer, the frame just finished: reads it, follows its blocks by
     // elapsedMs (ms of show since the last frame) and draws the gentle picture over it. Every GL state it
     // touches is put back. Builds its programs and textures at the first call and again when the render
@@ -51,7 +51,8 @@ private:
     const CRenderArea &area;
     bool tried = false;     // build() ran for the current size
     bool ready = false;     // ... and succeeded
-    bool fresh = true;      // the state starts from the next frame's own levels
+    static constexpr int kFreshFrames = 2;
+    int freshFrames = kFreshFrames;  // frames still to start the shown levels from their own
     int width = 0, height = 0;        // px, the render area the textures are made for
     int columns = 0, rows = 0;        // blocks
     int regionColumns = 0, regionRows = 0;  // pattern regions

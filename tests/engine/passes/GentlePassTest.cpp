@@ -61,41 +61,39 @@ TEST_F(GentlePass, OffLeavesEveryPixelAsItWas)
     EXPECT_EQ(GLContext::readRenderArea(), before);
 }
 
-// A full-area flicker between black and white on every frame: the first frame shows as it is, and after it
-// the shown luminance moves by at most 0.5 a second, so at 16 ms a frame by 0.008, in the middle and at the
-// corners alike.
-TEST_F(GentlePass, FullAreaLuminanceMovesNoFasterThanTheLimit)
+// The shown luminance rises by at most 0.25 a second (at 16 ms a frame 0.004), in the middle and at the corners
+// alike, and falls at once: a step to white climbs steadily, black is black at once, and a flicker between black
+// and white on every frame never climbs more than one step.
+TEST_F(GentlePass, LuminanceRisesNoFasterThanTheLimitAndFallsAtOnce)
 {
     const std::pair<int, int> places[] = {{kRenderWidth / 2, kRenderHeight / 2}, {2, 3},
                                           {kRenderWidth - 3, kRenderHeight - 2}};
+    const double step = CGentlePass::kMaxRisePerSecond * kFrameMs / 1000.0;
     engine->setGentle(true);
-    GLContext::fillRenderArea(0.0f, 0.0f, 0.0f);
-    finishFrame(engine, &ms);
-    std::vector<double> shown;
-    for (const auto &[x, y] : places)
-        shown.push_back(luminanceAt(GLContext::readRenderArea(), x, y));
-    for (double s : shown)
-        EXPECT_NEAR(s, 0.0, 1e-3);
-    const double step = CGentlePass::kMaxChangePerSecond * kFrameMs / 1000.0;
-    double highest = 0;
-    for (int frame = 1; frame < 60; ++frame) {
-        const float grey = frame % 2 ? 1.0f : 0.0f;
+    auto show = [&](float grey) {
         GLContext::fillRenderArea(grey, grey, grey);
         finishFrame(engine, &ms);
         const std::vector<unsigned char> rgb = GLContext::readRenderArea();
-        for (size_t i = 0; i < shown.size(); ++i) {
-            const double now = luminanceAt(rgb, places[i].first, places[i].second);
-            // The 8-bit picture holds levels an encoded step apart: the change may be off by one of them.
-            const double quantum = linearOf(std::pow(std::max(now, shown[i]), 1 / 2.4) + kLevelTolerance) -
-                                   std::max(now, shown[i]);
-            EXPECT_LE(std::fabs(now - shown[i]), step + quantum) << "frame " << frame << ", place " << i;
-            highest = std::max(highest, now);
-            shown[i] = now;
-        }
-    }
-    // The white frames pulled it up, the black ones down: it stays within a few steps of black.
-    EXPECT_GT(highest, 0.0);
-    EXPECT_LT(highest, 4 * step);
+        std::vector<double> shown;
+        for (const auto &[x, y] : places)
+            shown.push_back(luminanceAt(rgb, x, y));
+        return shown;
+    };
+    // The 8-bit picture holds levels an encoded step apart: a luminance may be off by one of them.
+    auto quantum = [](double y) { return linearOf(std::pow(y, 1 / 2.4) + kLevelTolerance) - y; };
+
+    for (int frame = 0; frame < 2; ++frame)  // the first two frames start from their own levels
+        for (double y : show(0.0f))
+            EXPECT_NEAR(y, 0.0, 1e-3);
+    constexpr int kClimb = 30;  // frames of white
+    for (int frame = 1; frame <= kClimb; ++frame)
+        for (double y : show(1.0f))
+            EXPECT_NEAR(y, frame * step, quantum(frame * step)) << "white frame " << frame;
+    for (double y : show(0.0f))
+        EXPECT_NEAR(y, 0.0, 1e-3);
+    for (int frame = 0; frame < 60; ++frame)
+        for (double y : show(frame % 2 ? 0.0f : 1.0f))
+            EXPECT_LE(y, step + quantum(step)) << "flicker frame " << frame;
 }
 
 // A checkerboard of 16 px squares sliding 4 px a frame: once the pass has followed it for a second, the
