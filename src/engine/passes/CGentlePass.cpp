@@ -140,7 +140,10 @@ void main()
     vec3 c = linear(texture(frame, uv).rgb);
     vec4 region = texture(regions, uv);
     float scale = softening(region);
-    c = region.r + (c - region.r) * scale;
+    // The luminance scaled about the region's mean; above it the colour keeps its hue, below it a grey lifts it.
+    float y = luminance(c);
+    float softened = region.r + (y - region.r) * scale;
+    c = softened < y ? c * (softened / y) : c + (softened - y);
     float level = region.r + (texture(levels, uv).r - region.r) * scale;
     float allowed = texture(shown, uv).r;
     c *= min(allowed / max(level, 1e-6), 1.0);  // brighter than allowed: scaled down
