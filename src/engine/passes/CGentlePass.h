@@ -12,7 +12,8 @@ class CRenderArea;
 //    is brighter than its blocks may show, it is scaled down. The picture is never brighter than the show's.
 //  - Patterns: where the picture moves (mean per-pixel change of luminance from the last frame over a region
 //    of kPatternBlocks x kPatternBlocks blocks), contrast in that region is scaled about its mean so that
-//    its luminance spans at most kMaxMovingRange: no light-dark pair of 0.1 is left to move.
+//    its luminance spans at most kMaxMovingRange: no light-dark pair of 0.1 is left to move. Above the mean a
+//    colour keeps its hue, below it a grey lifts it.
 // All arithmetic is on linear light. Needs GLSL 1.30, frame buffer objects and float textures (OpenGL 3.0);
 // without them it draws nothing and says so once.
 class CGentlePass
