@@ -80,8 +80,8 @@ int CApplication::run(const CommandLine &options, const char *version)
         SDL_Quit();
         return 0;
     }
+    show->getEngine()->setGentle(options.gentle || (card && card->gentleAsked()));
     card.reset();
-    show->getEngine()->setGentle(options.gentle);
     // "--start": timeline, music and beat as a show played straight there, and the engine clock with them.
     if (options.startAt >= 0)
         tools->startAt(options.startAt);

@@ -28,8 +28,8 @@ const char *const CWarningCard::kLines[] = {
     "a fast-moving high-contrast checkerboard, which may trigger seizures",
     "in people with photosensitive epilepsy.",
     "",
-    "Press g at any time for the gentle mode, which keeps flashes and",
-    "patterns within the broadcast limits; zorv --gentle starts in it.",
+    "Press g (now, or at any time) for the gentle mode, which keeps flashes",
+    "and patterns within the broadcast limits; zorv --gentle starts in it.",
     "",
     "The show starts in a moment; any key starts it now.",
 };
@@ -113,8 +113,10 @@ bool CWarningCard::hold()
         while (SDL_PollEvent(&event)) {
             if (event.type == SDL_QUIT || (event.type == SDL_KEYDOWN && event.key.keysym.sym == SDLK_ESCAPE))
                 return false;
-            if (event.type == SDL_KEYDOWN)
+            if (event.type == SDL_KEYDOWN) {
+                gentle = event.key.keysym.sym == SDLK_g;
                 return true;
+            }
         }
         if (SDL_GetTicks() - shownAt >= kReadingMs)
             return true;

@@ -23,6 +23,8 @@ public:
     // Keeps the card until kReadingMs after show() or a key press; false when the viewer closed the window
     // or pressed Escape (the show is not to start). Key and other events before that are used up.
     bool hold();
+    // True when the key that ended the card was g: the viewer asked for the gentle mode.
+    bool gentleAsked() const { return gentle; }
 
     // The card's lines, first to last.
     static const char *const kLines[];
@@ -31,4 +33,5 @@ public:
 private:
     CBitmapFont fonts[kFonts];
     Uint32 shownAt = 0;  // SDL ticks of show()
+    bool gentle = false;
 };
