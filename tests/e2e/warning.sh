@@ -17,14 +17,15 @@ fail=0
 title='#FFCC4C'  # the card's title colour, (1.0, 0.8, 0.3) in 8 bits
 
 # Pixels of the title colour in the window now.
-amber() { import -window "$1" -depth 8 txt:- 2>/dev/null | grep -c "$title"; }
+amber() { timeout 10 import -window "$1" -depth 8 txt:- 2>/dev/null | grep -c "$title"; }
 # Half-seconds until the window holds the title colour (or the show's picture, when $2 is "picture"); empty
 # when the time ran out.
 wait_for() {
   for i in $(seq $((60 * scale))); do
     if [ "$2" = card ]; then [ "$(amber "$1")" -gt 0 ] && { echo "$i"; return; }
-    else [ "$(import -window "$1" -crop 1024x1+0+384 -depth 8 txt:- 2>/dev/null | tail -n +2 | awk '{print $3}' | sort -u | wc -l)" -gt 8 ] && { echo "$i"; return; }
+    else [ "$(timeout 10 import -window "$1" -crop 1024x1+0+384 -depth 8 txt:- 2>/dev/null | tail -n +2 | awk '{print $3}' | sort -u | wc -l)" -gt 8 ] && { echo "$i"; return; }
     fi
+    kill -0 "$pid" 2>/dev/null || return
     sleep 0.5
   done
 }
@@ -52,7 +53,7 @@ wid=$(find_show_window "$pid" $((120 * scale)))
 seen=0
 for _ in $(seq $((60 * scale))); do
   [ "$(amber "$wid")" -gt 0 ] && seen=1
-  [ "$(import -window "$wid" -crop 1024x1+0+384 -depth 8 txt:- 2>/dev/null | tail -n +2 | awk '{print $3}' | sort -u | wc -l)" -gt 8 ] && break
+  [ "$(timeout 10 import -window "$wid" -crop 1024x1+0+384 -depth 8 txt:- 2>/dev/null | tail -n +2 | awk '{print $3}' | sort -u | wc -l)" -gt 8 ] && break
   sleep 0.5
 done
 [ "$seen" = 0 ] || { echo "FAIL: --no-warning: the card was there"; fail=1; }

@@ -106,7 +106,7 @@ void main()
 }
 )";
 
-// The shown level of each block follows the frame's, softened: down at once, up by at most step.
+// The shown level of each block follows the frame's, softened, by at most step either way.
 const char *const kFollowFragment = R"(
 uniform sampler2D levels;
 uniform sampler2D shown;
@@ -121,18 +121,19 @@ void main()
     vec4 region = texture(regions, gl_FragCoord.xy / grid);
     float target = region.r + (texelFetch(levels, ivec2(gl_FragCoord.xy), 0).r - region.r) * softening(region);
     float before = texelFetch(shown, ivec2(gl_FragCoord.xy), 0).r;
-    float now = fresh > 0.5 ? target : min(target, before + step);
+    float now = fresh > 0.5 ? target : before + clamp(target - before, -step, step);
     result = vec4(now, 0.0, 0.0, 1.0);
 }
 )";
 
-// The gentle picture: moving contrast scaled about the region's mean, then each place dimmed to the level its
+// The gentle picture: moving contrast scaled about the region's mean, then each place brought to the level its
 // blocks may show.
 const char *const kDrawFragment = R"(
 uniform sampler2D frame;
 uniform sampler2D levels;
 uniform sampler2D shown;
 uniform sampler2D regions;
+uniform float maxGain;
 in vec2 uv;
 out vec4 result;
 void main()
@@ -146,7 +147,9 @@ void main()
     c = softened < y ? c * (softened / y) : c + (softened - y);
     float level = region.r + (texture(levels, uv).r - region.r) * scale;
     float allowed = texture(shown, uv).r;
-    c *= min(allowed / max(level, 1e-6), 1.0);  // brighter than allowed: scaled down
+    // Brighter than allowed: scaled down. Darker: scaled up as far as maxGain goes, the rest a grey.
+    float gain = min(allowed / max(level, 1e-6), maxGain);
+    c = c * gain + max(allowed - level * gain, 0.0);
     result = vec4(encoded(c), 1.0);
 }
 )";
@@ -235,6 +238,7 @@ bool CGentlePass::build(int w, int h)
     useWithSamplers(followProgram, {"levels", "shown", "regions"});
     glUniform2f(followProgram.uniform("grid"), static_cast<float>(columns), static_cast<float>(rows));
     useWithSamplers(drawProgram, {"frame", "levels", "shown", "regions"});
+    glUniform1f(drawProgram.uniform("maxGain"), kMaxGain);
     glUseProgram(0);
 
     glGenTextures(2, frames);
@@ -322,7 +326,7 @@ void CGentlePass::apply(int elapsedMs)
     glBindTexture(GL_TEXTURE_2D, regions);
     glUseProgram(followProgram.id());
     const int stepMs = std::clamp(elapsedMs, 0, kMaxStepMs);
-    glUniform1f(followProgram.uniform("step"), kMaxRisePerSecond * stepMs / kMsPerSecond);
+    glUniform1f(followProgram.uniform("step"), kMaxChangePerSecond * stepMs / kMsPerSecond);
     glUniform1f(followProgram.uniform("fresh"), freshFrames > 0 ? 1.0f : 0.0f);
     drawInto(states[current], columns, rows, followProgram);
 

@@ -7,9 +7,10 @@ class CRenderArea;
 // The gentle mode's last pass over each finished frame: it keeps large-area changes of brightness and fast,
 // high-contrast patterns within the broadcast limits while the picture stays the show's own.
 //  - Flashes: the picture is cut into blocks of kBlockRows to the render area's height; each block's shown
-//    relative luminance follows the frame's down at once but up by no more than kMaxRisePerSecond. A flash
-//    needs a rise of 0.1, so an area flashes at most 2.5 times a second (the limit is three); where the frame
-//    is brighter than its blocks may show, it is scaled down. The picture is never brighter than the show's.
+//    relative luminance follows the frame's at no more than kMaxChangePerSecond either way. A flash is a
+//    pair of opposing changes of 0.1, so an area can flash at most 2.5 times a second (the limit is three).
+//    A block brighter than it may be is scaled down, a darker one scaled up (at most kMaxGain times) and
+//    lifted by a grey for the rest.
 //  - Patterns: where the picture moves (mean per-pixel change of luminance from the last frame over a region
 //    of kPatternBlocks x kPatternBlocks blocks), contrast in that region is scaled about its mean so that
 //    its luminance spans at most kMaxMovingRange: no light-dark pair of 0.1 is left to move. Above the mean a
@@ -21,7 +22,8 @@ class CGentlePass
 public:
     static constexpr int kBlockRows = 32;              // blocks down the render area
     static constexpr int kPatternBlocks = 4;           // blocks a side of a pattern region
-    static constexpr float kMaxRisePerSecond = 0.25f;  // relative luminance a block's shown level may rise a second
+    static constexpr float kMaxChangePerSecond = 0.5f; // relative luminance a block's shown level may move a second
+    static constexpr float kMaxGain = 4.0f;            // most a darker block's light is scaled up by
     static constexpr float kMaxMovingRange = 0.08f;    // relative luminance a moving region may span
     static constexpr float kMotionFrom = 0.01f;        // mean luminance change a frame from which softening starts
     static constexpr float kMotionFull = 0.03f;        // ... and at which it is whole

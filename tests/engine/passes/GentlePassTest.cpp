@@ -61,14 +61,14 @@ TEST_F(GentlePass, OffLeavesEveryPixelAsItWas)
     EXPECT_EQ(GLContext::readRenderArea(), before);
 }
 
-// The shown luminance rises by at most 0.25 a second (at 16 ms a frame 0.004), in the middle and at the corners
-// alike, and falls at once: a step to white climbs steadily, black is black at once, and a flicker between black
-// and white on every frame never climbs more than one step.
-TEST_F(GentlePass, LuminanceRisesNoFasterThanTheLimitAndFallsAtOnce)
+// The shown luminance moves by at most 0.5 a second either way (at 16 ms a frame 0.008), in the middle and at
+// the corners alike: a step to white climbs steadily, a step back to black comes down as steadily, and a
+// flicker between black and white on every frame stays within a step of where it was.
+TEST_F(GentlePass, LuminanceMovesNoFasterThanTheLimit)
 {
     const std::pair<int, int> places[] = {{kRenderWidth / 2, kRenderHeight / 2}, {2, 3},
                                           {kRenderWidth - 3, kRenderHeight - 2}};
-    const double step = CGentlePass::kMaxRisePerSecond * kFrameMs / 1000.0;
+    const double step = CGentlePass::kMaxChangePerSecond * kFrameMs / 1000.0;
     engine->setGentle(true);
     auto show = [&](float grey) {
         GLContext::fillRenderArea(grey, grey, grey);
@@ -85,12 +85,13 @@ TEST_F(GentlePass, LuminanceRisesNoFasterThanTheLimitAndFallsAtOnce)
     for (int frame = 0; frame < 2; ++frame)  // the first two frames start from their own levels
         for (double y : show(0.0f))
             EXPECT_NEAR(y, 0.0, 1e-3);
-    constexpr int kClimb = 30;  // frames of white
+    constexpr int kClimb = 30;  // frames of white, then of black
     for (int frame = 1; frame <= kClimb; ++frame)
         for (double y : show(1.0f))
             EXPECT_NEAR(y, frame * step, quantum(frame * step)) << "white frame " << frame;
-    for (double y : show(0.0f))
-        EXPECT_NEAR(y, 0.0, 1e-3);
+    for (int frame = 1; frame <= kClimb; ++frame)
+        for (double y : show(0.0f))
+            EXPECT_NEAR(y, (kClimb - frame) * step, quantum((kClimb - frame) * step)) << "black frame " << frame;
     for (int frame = 0; frame < 60; ++frame)
         for (double y : show(frame % 2 ? 0.0f : 1.0f))
             EXPECT_LE(y, step + quantum(step)) << "flicker frame " << frame;
