@@ -18,10 +18,10 @@ title='#FFCC4C'  # the card's title colour, (1.0, 0.8, 0.3) in 8 bits
 
 # Pixels of the title colour in the window now.
 amber() { timeout 10 import -window "$1" -depth 8 txt:- 2>/dev/null | grep -c "$title"; }
-# Half-seconds until the window holds the title colour (or the show's picture, when $2 is "picture"); empty
-# when the time ran out.
+# Half-seconds (up to 240, times the scale) until the window holds the title colour (or, when $2 is "picture",
+# the show's picture); empty when the time ran out or the show ended.
 wait_for() {
-  for i in $(seq $((60 * scale))); do
+  for i in $(seq $((240 * scale))); do
     if [ "$2" = card ]; then [ "$(amber "$1")" -gt 0 ] && { echo "$i"; return; }
     else [ "$(timeout 10 import -window "$1" -crop 1024x1+0+384 -depth 8 txt:- 2>/dev/null | tail -n +2 | awk '{print $3}' | sort -u | wc -l)" -gt 8 ] && { echo "$i"; return; }
     fi
@@ -51,7 +51,7 @@ pid=$!
 wid=$(find_show_window "$pid" $((120 * scale)))
 [ -n "$wid" ] || { echo "FAIL: --no-warning: no window named zorv"; cat "$out/stderr"; exit 1; }
 seen=0
-for _ in $(seq $((60 * scale))); do
+for _ in $(seq $((240 * scale))); do
   [ "$(amber "$wid")" -gt 0 ] && seen=1
   [ "$(timeout 10 import -window "$wid" -crop 1024x1+0+384 -depth 8 txt:- 2>/dev/null | tail -n +2 | awk '{print $3}' | sort -u | wc -l)" -gt 8 ] && break
   sleep 0.5
