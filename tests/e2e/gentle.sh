@@ -6,6 +6,9 @@ set -u
 zorv=$1
 flashcheck=$2
 [ -n "${DISPLAY:-}" ] || { echo "no display: skipped"; exit 77; }
+# Slowed builds (the sanitizer run) would spend minutes on 480 frames that the plain build screens in one; the
+# gentle pass's code runs there in its unit tests.
+[ "${ZORV_TIME_SCALE:-1}" = 1 ] || { echo "slowed build: skipped"; exit 77; }
 for tool in ffmpeg ffprobe; do
   command -v "$tool" >/dev/null || { echo "FAIL: $tool is not installed"; exit 1; }
 done
