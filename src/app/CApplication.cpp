@@ -4,10 +4,12 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <string>
 
 #include "app/CMainLoop.h"
 #include "app/CShowWindow.h"
+#include "app/CWarningCard.h"
 #include "app/Capture.h"
 #include "app/CommandLine.h"
 #include "app/StartupCheck.h"
@@ -59,6 +61,13 @@ int CApplication::run(const CommandLine &options, const char *version)
         return 1;
     }
 
+    // The photosensitivity warning stands in the window while the scenes are built, and a little longer when
+    // building was quicker than reading it.
+    std::unique_ptr<CWarningCard> card;
+    if (options.warning) {
+        card = std::make_unique<CWarningCard>(ShowPaths::kReadoutFonts);
+        card->show(window.getWidth(), window.getHeight());
+    }
     // Built once the window is open (the images decode on worker threads while the scenes are built).
     // Lives until the process ends, never freed; static so the show's objects stay reachable to a leak checker.
     static CShow *const show = new CShow(CShow::Music::Played);
@@ -67,6 +76,12 @@ int CApplication::run(const CommandLine &options, const char *version)
     static CLiveTools *const tools = new CLiveTools(show->getDemo(), show->getEngine()->textureManager,
                                                     ShowPaths::kScript, ShowPaths::kImageFolder,
                                                     ShowPaths::kReadoutFonts);
+    if (card && !card->hold()) {  // closed or Escape while the warning stood: the show does not start
+        SDL_Quit();
+        return 0;
+    }
+    show->getEngine()->setGentle(options.gentle || (card && card->gentleAsked()));
+    card.reset();
     // "--start": timeline, music and beat as a show played straight there, and the engine clock with them.
     if (options.startAt >= 0)
         tools->startAt(options.startAt);

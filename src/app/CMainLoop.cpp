@@ -1,6 +1,7 @@
 #include "app/CMainLoop.h"
 
 #include <chrono>
+#include <cstdio>
 
 #include "app/CShowWindow.h"
 #include "audio/CMusic.h"
@@ -102,6 +103,13 @@ bool CMainLoop::handleEvent(CDemo *demo, const SDL_Event &event)
     case SDLK_SPACE: demo->togglePause(); break;
     case SDLK_x: demo->seek(kSeekStep); break;
     case SDLK_z: demo->seek(-kSeekStep); break;
+    case SDLK_g: {
+        CEngine *engine = CEngine::instance();
+        engine->setGentle(!engine->isGentle());
+        std::printf("gentle %s\n", engine->isGentle() ? "on" : "off");
+        std::fflush(stdout);
+        break;
+    }
     default: break;
     }
     return false;

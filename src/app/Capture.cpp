@@ -87,6 +87,7 @@ COfflineShow *buildShow(const CommandLine &options)
     std::printf("%s: %s\n", kProgram, line.c_str());
     COfflineShow *show = new COfflineShow(options.fps, ShowPaths::kScript, size, options.supersample);
     show->setStopFlag(&interrupted);
+    CEngine::instance()->setGentle(options.gentle);
     return show;
 }
 

@@ -77,6 +77,13 @@ const Switch kSwitches[] = {
      "start the whole show MS milliseconds in: pictures, music and beat as a run from 0 has them there; the "
      "show still ends 184 s after 0",
      [](CommandLine &o, const char *v) { o.startAt = v ? std::max(0, std::atoi(v)) : 0; }},
+    {"--gentle", nullptr, Group::Live,
+     "the gentle mode from the start, live and in captures: large-area flashes slowed and fast high-contrast "
+     "patterns softened to stay within the broadcast limits (g switches it while the show runs)",
+     [](CommandLine &o, const char *) { o.gentle = true; }},
+    {"--no-warning", nullptr, Group::Live,
+     "no photosensitivity warning before the show (for showings that give their own); captures never show it",
+     [](CommandLine &o, const char *) { o.warning = false; }},
     {"--capture", "FILE", Group::Capture,
      "render the whole show offline into FILE, H.264 video with the soundtrack (needs ffmpeg)",
      [](CommandLine &o, const char *v) { o.captureFile = v ? v : o.captureFile; }},
@@ -125,6 +132,7 @@ const Key kKeys[] = {
     {". / ,", "while paused: one frame (1000/60 ms) forward / back"},
     {"[ / ] / \\", "loop range: start here / end here / clear"},
     {"t", "print the timeline time as the schedule writes it (seconds, three decimals)"},
+    {"g", "the gentle mode on or off (prints \"gentle on\" or \"gentle off\")"},
     {"F1", "the makers' readout on or off"},
 };
 
@@ -144,6 +152,8 @@ constexpr const char *kUsage =
     "Usage: zorv [SWITCH]...\n"
     "A self-running real-time audiovisual show: 184 seconds of music, five OpenGL\n"
     "scenes, 3D credits and glow, ending by itself.\n"
+    "It contains flashing lights, bright full-screen flashes and a fast-moving\n"
+    "high-contrast checkerboard; --gentle keeps them within the broadcast limits.\n"
     "Any other argument is ignored.\n";
 
 constexpr const char *kDataNote =

@@ -17,6 +17,9 @@ struct CommandLine
     bool vsync = true;       // false once "--no-vsync" was seen: swaps do not wait for the display
     bool loop = false;       // "--loop": the show starts again when it ends, until Escape
     int startAt = -1;        // ms, "--start MS": timeline, music and engine clock begin there; -1 when not given
+    bool warning = true;     // false once "--no-warning" was seen: no photosensitivity card before the show
+    bool gentle = false;     // "--gentle": flashes and moving patterns kept within the broadcast limits (live and
+                             // captured)
 
     std::string captureFile;        // "--capture FILE": render the show into this video
     std::string captureFramesDir;   // "--capture-frames DIR": render still frames into this folder

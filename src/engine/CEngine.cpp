@@ -7,6 +7,7 @@
 #include "audio/CMusic.h"
 #include "engine/CGlowReach.h"
 #include "engine/CTextureManager.h"
+#include "engine/passes/CGentlePass.h"
 #include "engine/passes/CPassSet.h"
 
 namespace {
@@ -349,4 +350,19 @@ void CEngine::overlays(const OverlayLayer layers[5])
 ScreenRect CEngine::litArea(GLuint texture)
 {
     return CAreaQuadPass::litArea(texture);
+}
+
+void CEngine::setGentle(bool on)
+{
+    if (on && !gentle)
+        gentle = new CGentlePass(area);
+    if (on && !gentleOn)
+        gentle->restart();
+    gentleOn = on;
+}
+
+void CEngine::gentleFrame()
+{
+    if (gentleOn)
+        gentle->apply(static_cast<int>(frameFactor / kFrameFactorUnit + 0.5));  // ms since the last frame
 }

@@ -13,6 +13,7 @@
 #include "engine/OverlayLayer.h"
 #include "engine/passes/CAreaQuadPass.h"
 
+class CGentlePass;
 class CPassSet;
 class CTextureManager;
 class CMusic;
@@ -91,6 +92,13 @@ public:
     // Adds the frame onto itself count times at the given alpha.
     void addFrameRepeated(int count, float alpha);
 
+    // The gentle mode on or off for every later frame; switched on, it starts from the next frame as it is.
+    void setGentle(bool on);
+    bool isGentle() const { return gentleOn; }
+    // After the whole frame is drawn: in the gentle mode, its last pass (CGentlePass) over the render area;
+    // otherwise nothing at all.
+    void gentleFrame();
+
     // Frame start: colour and depth cleared, the trail texture := the cleared frame.
     void beginFrame();
     // Frame end for a frame without overlays: whatever the passes still hold for it (a mix left pending,
@@ -154,6 +162,8 @@ private:
     GLUquadricObj *quadric;
     CPassSet *passes;     // owned; every pass in both versions, one version selected
     bool fastShapes;      // the fast path is selected: shapes draw their fast form
+    CGentlePass *gentle = nullptr;  // owned, made when the gentle mode is first switched on
+    bool gentleOn = false;
     // One opaque black buffer for every defineBlackTexture: start-up defines a dozen, and fresh pages cost time.
     std::vector<unsigned char> blackTexels;
 };

@@ -42,6 +42,7 @@ void CShow::step(CDemo *timeline, int engineMs, int deltaMs)
     engine->setTime(engineMs);
     engine->updateFrameFactor();
     timeline->frame(deltaMs);
+    engine->gentleFrame();
 }
 
 void CShow::setClock(int engineMs)

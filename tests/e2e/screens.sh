@@ -90,9 +90,10 @@ quit_show() {
   if grep -q "drawing straight into" "$out/stderr"; then echo "note: no off-screen frame buffer here"; fi
 }
 
+# The live runs go without the photosensitivity card, whose text would pass for the picture.
 # 1. Fullscreen on a 16:9 screen: the screen's own 1920x1080, the picture 1920x960 with bars of 60 rows.
 start_screen 1920x1080
-"$zorv" >"$out/stdout" 2>"$out/stderr" &
+"$zorv" --no-warning >"$out/stdout" 2>"$out/stderr" &
 pid=$!
 wid=$(find_show_window "$pid" $((240 * scale)))
 if [ -z "$wid" ]; then
@@ -111,7 +112,7 @@ stop_screen
 # 2. A 640x480 window on a 5:4 screen; resized to 900x300 it follows, Alt+Enter fills the 1280x1024 screen
 #    and brings the 900x300 window back.
 start_screen 1280x1024
-"$zorv" --no-fullscreen --window 640x480 >"$out/stdout" 2>"$out/stderr" &
+"$zorv" --no-warning --no-fullscreen --window 640x480 >"$out/stdout" 2>"$out/stderr" &
 pid=$!
 wid=$(find_show_window "$pid" $((240 * scale)))
 if [ -z "$wid" ]; then
