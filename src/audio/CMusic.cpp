@@ -111,6 +111,8 @@ void CMusic::followTimeline()
 void CMusic::update(int timelineMs)
 {
     timelineFrame = msToFrame(timelineMs);
+    if (output)
+        output->setTimelineFrame(timelineFrame);
     beatNow = false;
     if (timelineMs > nextBeat) {
         nextBeat += beatInterval;
