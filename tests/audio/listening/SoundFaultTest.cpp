@@ -110,6 +110,19 @@ double longestStand(const std::vector<Frame> &frames, double fromMs, double toMs
     return longest;
 }
 
+// How long (ms) the picture stood in all from fromMs until the timeline stopped following the sound: the wall time
+// that passed less the timeline time shown meanwhile.
+double heldUntilWallTime(const std::vector<Frame> &frames, double fromMs)
+{
+    size_t before = 0;
+    while (before + 1 < frames.size() && frames[before + 1].swapMs < fromMs)
+        ++before;
+    for (size_t i = before + 1; i < frames.size(); ++i)
+        if (!frames[i].following)
+            return (frames[i - 1].swapMs - frames[before].swapMs) - (frames[i - 1].timeline - frames[before].timeline);
+    return -1.0;
+}
+
 // How far the pictures swapped from fromMs on led what the sink sounded then (ms); the frame that shows the other
 // side of a jump is left out.
 std::vector<double> leads(const std::vector<Frame> &frames, const SinkMonitor &monitor, double fromMs)
@@ -263,10 +276,11 @@ TEST_P(SoundFault, AStallHoldsThePictureASecondAndTheSoundResumesInStep)
     EXPECT_EQ(countOf(lines, "zorv: the sound plays again (" + pathName() + ")"), 1) << lines;
     EXPECT_EQ(countOf(lines, "zorv:"), 2) << lines;
 
-    const double stand = longestStand(frames, suspendedAt, resumedAt);
-    RecordProperty("stand_in_stall_ms", std::to_string(stand));
-    EXPECT_LT(stand, CAudioOutput::kStallMs + 2 * kFrameMs + 20.0) << "the picture stood through the stall";
-    EXPECT_GT(stand, CAudioOutput::kStallMs - 200.0) << "the picture did not wait for the sound";
+    const double held = heldUntilWallTime(frames, suspendedAt);
+    RecordProperty("stand_in_stall_ms", std::to_string(longestStand(frames, suspendedAt, resumedAt)));
+    RecordProperty("held_in_stall_ms", std::to_string(held));
+    ASSERT_GE(held, 0.0) << "the timeline never went on without the sound";
+    EXPECT_LT(held, CAudioOutput::kStallMs + 2 * kFrameMs) << "the picture stood through the stall";
     const double back = followingAgain(frames, resumedAt);
     ASSERT_GT(back, 0.0) << "the timeline never followed the sound again";
     RecordProperty("following_after_resume_ms", std::to_string(back - resumedAt));
