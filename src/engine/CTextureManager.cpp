@@ -31,6 +31,12 @@ void CTextureManager::preload(const char *folder)
     sharedPreloader = new CImagePreloader(CImagePreloader::pngFiles(CDataFolder::resolve(folder).c_str()), threads);
 }
 
+void CTextureManager::endPreload()
+{
+    if (sharedPreloader)
+        sharedPreloader->finish();
+}
+
 GLuint CTextureManager::load(const char *path)
 {
     for (const Entry &entry : entries)

@@ -21,6 +21,8 @@ public:
     // Starts decoding every PNG file in folder on worker threads, for the caches made from now on; called once
     // at start-up, before the engine (and its cache) exists. Requests still upload in their own order.
     static void preload(const char *folder);  // a "data/..." folder lies in the chosen data folder
+    // Ends the preload's workers once start-up has taken what it needs: no thread of it outlives start-up.
+    static void endPreload();
 
     // Texture name of the PNG at path, loading it on first request; 0 on failure (not cached). A "data/..." path
     // is read from the chosen data folder (CDataFolder) and cached under the name given.
