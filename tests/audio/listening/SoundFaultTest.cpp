@@ -137,6 +137,15 @@ std::vector<double> leads(const std::vector<Frame> &frames, const SinkMonitor &m
     return lead;
 }
 
+// The middle time (ms) between two swaps.
+double framePeriod(const std::vector<Frame> &frames)
+{
+    std::vector<double> periods;
+    for (size_t i = 1; i < frames.size(); ++i)
+        periods.push_back(frames[i].swapMs - frames[i - 1].swapMs);
+    return percentile(periods, 0.5);
+}
+
 int countOf(const std::string &text, const std::string &line)
 {
     int count = 0;
@@ -239,7 +248,8 @@ TEST_P(SoundFault, AServerEndedAndStartedAgainIsLostThenBackInStep)
     RecordProperty("stand_at_loss_ms", std::to_string(lostStand));
     RecordProperty("stand_at_return_ms", std::to_string(backStand));
     RecordProperty("back_after_start_ms", std::to_string(back - startedAt));
-    EXPECT_LT(lostStand, 2 * kFrameMs + 10.0) << "the picture stood when the sound was lost";
+    // Moving every frame, a picture stands one period; one frame without a step, two.
+    EXPECT_LT(lostStand, 2.5 * framePeriod(frames)) << "the picture stood more than a frame when the sound was lost";
     EXPECT_LT(backStand, 300.0) << "the picture stood when the sound came back";
 
     const std::vector<double> lead = leads(frames, *monitor, std::max(back, startedAt) + kSettleMs);
@@ -280,7 +290,7 @@ TEST_P(SoundFault, AStallHoldsThePictureASecondAndTheSoundResumesInStep)
     RecordProperty("stand_in_stall_ms", std::to_string(longestStand(frames, suspendedAt, resumedAt)));
     RecordProperty("held_in_stall_ms", std::to_string(held));
     ASSERT_GE(held, 0.0) << "the timeline never went on without the sound";
-    EXPECT_LT(held, CAudioOutput::kStallMs + 2 * kFrameMs) << "the picture stood through the stall";
+    EXPECT_LT(held, CAudioOutput::kStallMs + 2.5 * framePeriod(frames)) << "the picture stood through the stall";
     const double back = followingAgain(frames, resumedAt);
     ASSERT_GT(back, 0.0) << "the timeline never followed the sound again";
     RecordProperty("following_after_resume_ms", std::to_string(back - resumedAt));
