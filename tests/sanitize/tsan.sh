@@ -10,7 +10,7 @@ show_seconds=20
 
 cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZORV_TSAN=ON > /dev/null
 cmake --build build-tsan -j "$(nproc)" \
-  --target zorv test_audio test_engine test_live test_capture test_listening testtones_data keep_modules
+  --target zorv test_threads test_listening testtones_data keep_modules
 
 # exitcode: a run with a report fails even when its tests pass.
 export TSAN_OPTIONS="suppressions=$repo/tests/sanitize/tsan.supp:halt_on_error=0:exitcode=66:second_deadlock_stack=1"
@@ -30,13 +30,8 @@ check() {  # NAME COMMAND...: runs it, fails the whole run on a failed test or a
     fail=1
   fi
 }
-check "decoder, feed and silent clock" env ZORV_SOUND=silent build-tsan/tests/test_audio
-check "image preloader" env ZORV_SOUND=silent "$keep" \
-  xvfb-run -a -s "-screen 0 1024x768x24 -noreset" build-tsan/tests/test_engine --gtest_filter='TextureCache.*:ImagePreloader.*'
-check "file watcher" env ZORV_SOUND=silent "$keep" \
-  xvfb-run -a -s "-screen 0 1024x768x24 -noreset" build-tsan/tests/test_live --gtest_filter='LiveReload.*'
-check "video encoder" env ZORV_SOUND=silent "$keep" \
-  xvfb-run -a -s "-screen 0 1024x768x24 -noreset" build-tsan/tests/test_capture --gtest_filter='VideoEncoder*'
+check "decoder, image preloader, file watcher, encoder" env ZORV_SOUND=silent "$keep" \
+  xvfb-run -a -s "-screen 0 1024x768x24 -noreset" build-tsan/tests/test_threads
 check "sound backends, their faults and reconnects" env PULSE_SERVER="unix:$server/native" \
   build-tsan/tests/test_listening
 check "the show" env ZORV_SOUND=pulse "$keep" PULSE_SERVER="unix:$server/native" \
