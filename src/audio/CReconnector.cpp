@@ -55,25 +55,14 @@ void CReconnector::report(Event event, const char *path, double atMs)
 
 void CReconnector::write(const Line &line)
 {
-    const double seconds = line.atMs / kMsPerSecond;
-    switch (line.event) {
-    case Event::Lost:
-        std::fprintf(stderr, "zorv: the sound was lost (%s failed); the show goes on silent and tries to reconnect "
-                             "every second\n", line.path);
-        break;
-    case Event::Back:
-        std::fprintf(stderr, "zorv: the sound is back (%s); the music goes on in step at %.3f s\n", line.path,
-                     seconds);
-        break;
-    case Event::Stalled:
-        std::fprintf(stderr, "zorv: the sound stalled (%s has sounded nothing for a second); the show goes on "
-                             "without it\n", line.path);
-        break;
-    case Event::Resumed:
-        std::fprintf(stderr, "zorv: the sound plays again (%s); the music goes on in step at %.3f s\n", line.path,
-                     seconds);
-        break;
-    }
+    // By Event: the backend's name, then (where the music goes on) the track's position in s.
+    static const char *const kLines[] = {
+        "zorv: the sound was lost (%s failed); the show goes on silent and tries to reconnect every second\n",
+        "zorv: the sound is back (%s); the music goes on in step at %.3f s\n",
+        "zorv: the sound stalled (%s has sounded nothing for a second); the show goes on without it\n",
+        "zorv: the sound plays again (%s); the music goes on in step at %.3f s\n",
+    };
+    std::fprintf(stderr, kLines[static_cast<int>(line.event)], line.path, line.atMs / kMsPerSecond);
 }
 
 void CReconnector::run()

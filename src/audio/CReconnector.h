@@ -16,7 +16,7 @@ class CReconnector
 public:
     // Opens the backend named ("pulse", "ALSA") on feed; nullptr when it does not open.
     using Opener = std::unique_ptr<CSoundBackend> (*)(const char *name, CTrackFeed *feed);
-    enum class Event { Lost, Back, Stalled, Resumed };
+    enum class Event { Lost, Back, Stalled, Resumed };  // in the order of their lines in write
 
     static constexpr int kRetryMs = 1000;  // between attempts to open a lost backend anew
     static constexpr int kLines = 8;       // lines waiting to be written at most; more are dropped
