@@ -305,7 +305,8 @@ TEST_P(SoundFault, AStallHoldsThePictureASecondAndTheSoundResumesInStep)
         const double back = followingAgain(frames, resumedAt);
         ASSERT_GT(back, 0.0) << "the timeline never followed the sound again";
         RecordProperty(name + "_following_after_resume_ms", std::to_string(back - resumedAt));
-        // A hung server catches up in a burst: for a second or so after it the pulse stream has read up to 30 ms ahead.
+        // A hung server catches up in a burst; for a second or so after it, pulse reported the stream up to 32 ms
+        // ahead of the sound in some runs.
         const std::vector<double> lead = leads(frames, monitor, back + 1.5 * kSettleMs);
         ASSERT_GT(lead.size(), 20u);
         RecordProperty(name + "_lead_after_resume_median_ms", std::to_string(percentile(lead, 0.5)));
