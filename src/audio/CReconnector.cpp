@@ -69,7 +69,8 @@ void CReconnector::run()
 {
     std::unique_lock<std::mutex> guard(lock);
     std::chrono::steady_clock::time_point nextTry = std::chrono::steady_clock::now();
-    while (!stopping) {
+    for (;;) {
+        // The lines first, also those reported just before the end.
         while (lineCount > 0) {
             Line waiting[kLines];
             const int count = lineCount;
@@ -81,6 +82,8 @@ void CReconnector::run()
                 write(waiting[i]);
             guard.lock();
         }
+        if (stopping)
+            return;
         if (dead) {
             std::unique_ptr<CSoundBackend> closing = std::move(dead);
             guard.unlock();

@@ -64,10 +64,13 @@ std::string output(const std::string &command)
     return text;
 }
 
-// A show's loop over music for ms: the timeline from the heard sound, handed to the music each frame with the
-// spectrum read, as the show does; fault runs on a thread of its own from faultAtMs on, as the world outside does.
-std::vector<Frame> playShow(CMusic &music, double ms, double faultAtMs, const std::function<void()> &fault)
+// A show's loop over the show's music, on the backend ZORV_SOUND names, for ms: the timeline from the heard sound,
+// handed to the music each frame with the spectrum read, as the show does; fault runs on a thread of its own from
+// faultAtMs on, as the world outside does.
+std::vector<Frame> playShow(double ms, double faultAtMs, const std::function<void()> &fault)
 {
+    CMusic music;
+    music.open(kShowMusic.c_str());
     std::vector<Frame> frames;
     CShowClock clock;
     int timeline = kShowStartMs;
@@ -223,18 +226,14 @@ TEST_P(SoundFault, AServerEndedAndStartedAgainIsLostThenBackInStep)
     std::unique_ptr<SinkMonitor> monitor;
     std::vector<Frame> frames;
     StderrLines stderrLines;
-    {
-        CMusic music;
-        music.open(kShowMusic.c_str());
-        frames = playShow(music, 7500.0, 1000.0, [&] {
-            endedAt = SinkMonitor::nowMs();
-            run(kServerScript + " stop " + dir);
-            sleepMs(1000.0);
-            ASSERT_TRUE(run(kServerScript + " start " + dir));
-            startedAt = SinkMonitor::nowMs();
-            monitor.reset(new SinkMonitor());
-        });
-    }
+    frames = playShow(7500.0, 1000.0, [&] {
+        endedAt = SinkMonitor::nowMs();
+        run(kServerScript + " stop " + dir);
+        sleepMs(1000.0);
+        ASSERT_TRUE(run(kServerScript + " start " + dir));
+        startedAt = SinkMonitor::nowMs();
+        monitor.reset(new SinkMonitor());
+    });
     const std::string lines = stderrLines.text();
     ASSERT_TRUE(monitor && monitor->isRecording()) << "the server did not start again";
     EXPECT_EQ(countOf(lines, "zorv: the sound was lost (" + pathName() + " failed)"), 1) << lines;
@@ -280,17 +279,13 @@ TEST_P(SoundFault, AStallHoldsThePictureASecondAndTheSoundResumesInStep)
         double resumedAt = 0.0, stalledAt = 0.0;
         std::vector<Frame> frames;
         StderrLines stderrLines;
-        {
-            CMusic music;
-            music.open(kShowMusic.c_str());
-            frames = playShow(music, 6500.0, 1000.0, [&] {
-                stalledAt = SinkMonitor::nowMs();
-                run(c.stall);
-                sleepMs(kStallForMs);
-                run(c.resume);
-                resumedAt = SinkMonitor::nowMs();
-            });
-        }
+        frames = playShow(6500.0, 1000.0, [&] {
+            stalledAt = SinkMonitor::nowMs();
+            run(c.stall);
+            sleepMs(kStallForMs);
+            run(c.resume);
+            resumedAt = SinkMonitor::nowMs();
+        });
         const std::string lines = stderrLines.text();
         EXPECT_EQ(countOf(lines, "zorv: the sound stalled (" + pathName() + " has sounded nothing for a second)"), 1)
             << lines;
@@ -333,15 +328,11 @@ TEST(SoundFaultMove, AStreamMovedToAnotherSinkIsInStepWithinASecond)
     {
         SinkMonitor moved("zorvmoved.monitor");
         ASSERT_TRUE(moved.isRecording());
-        {
-            CMusic music;
-            music.open(kShowMusic.c_str());
-            frames = playShow(music, 3500.0, 1000.0, [&] {
-                movedAt = SinkMonitor::nowMs();
-                run("pactl move-sink-input \"$(pactl list sink-inputs | awk '/^Sink Input #/ { id = substr($3, 2) } "
-                    "/application.name = \"zorv\"$/ { print id }')\" zorvmoved");
-            });
-        }
+        frames = playShow(3500.0, 1000.0, [&] {
+            movedAt = SinkMonitor::nowMs();
+            run("pactl move-sink-input \"$(pactl list sink-inputs | awk '/^Sink Input #/ { id = substr($3, 2) } "
+                "/application.name = \"zorv\"$/ { print id }')\" zorvmoved");
+        });
         const std::vector<double> lead = leads(frames, moved, movedAt + kSettleMs);
         EXPECT_GT(lead.size(), 40u) << "frames after the move that the new sink's recording covers";
         RecordProperty("lead_after_move_median_ms", std::to_string(percentile(lead, 0.5)));
