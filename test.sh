@@ -11,3 +11,7 @@ if [ "${CI:-}" = true ] || [ "${ZORV_DEEP:-}" = 1 ]; then
   tests/sanitize/run.sh
   tests/fuzz/run.sh 60
 fi
+# In CI (or with ZORV_DEEP=1): the tests that start threads and a 20 s show under ThreadSanitizer.
+if [ "${CI:-}" = true ] || [ "${ZORV_DEEP:-}" = 1 ]; then
+  tests/sanitize/tsan.sh
+fi

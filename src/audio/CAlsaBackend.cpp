@@ -32,6 +32,7 @@ CAlsaBackend::~CAlsaBackend()
 bool CAlsaBackend::open(CTrackFeed *newFeed)
 {
     feed = newFeed;
+    written = lastHeard = feed->getWritten();
     snd_lib_error_set_handler(&quiet);
     if (snd_pcm_open(&pcm, "default", SND_PCM_STREAM_PLAYBACK, 0) < 0) {
         pcm = nullptr;
@@ -48,6 +49,15 @@ bool CAlsaBackend::open(CTrackFeed *newFeed)
     return true;
 }
 
+bool CAlsaBackend::recover(int error)
+{
+    // An underrun (-EPIPE), a suspend (-ESTRPIPE) or a signal: the device starts again with what comes next.
+    if (snd_pcm_recover(pcm, error, 1) == 0)
+        return true;
+    lost = true;  // -ENODEV, -EIO, -EBADFD: only a device opened anew can sound again
+    return false;
+}
+
 void CAlsaBackend::run()
 {
     while (!stopping) {
@@ -56,13 +66,15 @@ void CAlsaBackend::run()
             continue;
         std::lock_guard<std::mutex> guard(device);
         if (ready < 0) {
-            snd_pcm_recover(pcm, ready, 1);  // an underrun: the device starts again with what comes next
+            if (!recover(ready))
+                return;
             continue;
         }
         // Only what fits now, so the lock is never held through a blocking write.
         const snd_pcm_sframes_t room = snd_pcm_avail_update(pcm);
         if (room < 0) {
-            snd_pcm_recover(pcm, static_cast<int>(room), 1);
+            if (!recover(static_cast<int>(room)))
+                return;
             continue;
         }
         const int frames = static_cast<int>(std::min<snd_pcm_sframes_t>(room, kPeriodFrames));
@@ -74,8 +86,8 @@ void CAlsaBackend::run()
         while (offset < frames && !stopping) {
             const snd_pcm_sframes_t done = snd_pcm_writei(pcm, period + 2 * offset, frames - offset);
             if (done < 0) {
-                if (snd_pcm_recover(pcm, static_cast<int>(done), 1) < 0)
-                    snd_pcm_prepare(pcm);
+                if (!recover(static_cast<int>(done)))
+                    return;
                 continue;
             }
             offset += static_cast<int>(done);
@@ -87,6 +99,8 @@ void CAlsaBackend::run()
 int64_t CAlsaBackend::heardFrame()
 {
     std::lock_guard<std::mutex> guard(device);
+    if (lost)
+        return lastHeard;
     snd_pcm_sframes_t frames = 0;
     if (snd_pcm_delay(pcm, &frames) < 0)
         frames = delay.load();  // in an underrun: nothing new is heard until the writer recovers

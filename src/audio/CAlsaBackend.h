@@ -9,7 +9,9 @@
 struct _snd_pcm;
 
 // ALSA's default device, written by a thread of its own. The heard position is what has been written less the
-// device's own delay report (snd_pcm_delay), taken fresh at every query.
+// device's own delay report (snd_pcm_delay), taken fresh at every query. An underrun or a suspend is recovered
+// from; an error that recovery cannot mend (an unplugged device, a server gone) ends the thread and the device is
+// lost.
 class CAlsaBackend : public CSoundBackend
 {
 public:
@@ -25,14 +27,18 @@ public:
     int64_t heardFrame() override;
     double latencyMs() const override;
     const char *name() const override { return "ALSA"; }
+    bool isLost() const override { return lost.load(); }
 
 private:
     void run();
+    // Recovers from error (device lock held); false, with the device lost, when it cannot.
+    bool recover(int error);
 
     _snd_pcm *pcm = nullptr;
     CTrackFeed *feed = nullptr;
     std::thread writer;
     std::atomic<bool> stopping{false};
+    std::atomic<bool> lost{false};
     mutable std::mutex device;      // snd_pcm calls from the writer and the queries
     int64_t written = 0;            // device frames handed to ALSA, under device
     std::atomic<int64_t> delay{0};  // frames, the last report

@@ -1,6 +1,7 @@
 #include "audio/CAudioOutput.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -8,11 +9,30 @@
 #include "audio/CAlsaBackend.h"
 #include "audio/CDecodedTrack.h"
 #include "audio/CPulseBackend.h"
+#include "audio/CReconnector.h"
 #include "audio/CSilentBackend.h"
 
 namespace {
 
 constexpr double kMsPerFrame = 1000.0 / kOutputRate;
+
+double steadyMs()
+{
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+// The backend named "pulse" or "ALSA", open on feed; nullptr when it does not open.
+std::unique_ptr<CSoundBackend> openNamed(const char *name, CTrackFeed *feed)
+{
+    std::unique_ptr<CSoundBackend> backend;
+    if (std::strcmp(name, "pulse") == 0)
+        backend.reset(new CPulseBackend());
+    else
+        backend.reset(new CAlsaBackend());
+    if (!backend->open(feed))
+        backend.reset();
+    return backend;
+}
 
 // The first backend that opens: the one ZORV_SOUND names, else the sound server, then ALSA; the silent clock last.
 std::unique_ptr<CSoundBackend> openBackend(CTrackFeed *feed)
@@ -20,13 +40,11 @@ std::unique_ptr<CSoundBackend> openBackend(CTrackFeed *feed)
     const char *wanted = std::getenv("ZORV_SOUND");
     const bool any = !wanted || !*wanted;
     if (any || std::strcmp(wanted, "pulse") == 0) {
-        std::unique_ptr<CSoundBackend> pulse(new CPulseBackend());
-        if (pulse->open(feed))
+        if (std::unique_ptr<CSoundBackend> pulse = openNamed("pulse", feed))
             return pulse;
     }
     if (any || std::strcmp(wanted, "alsa") == 0) {
-        std::unique_ptr<CSoundBackend> alsa(new CAlsaBackend());
-        if (alsa->open(feed))
+        if (std::unique_ptr<CSoundBackend> alsa = openNamed("ALSA", feed))
             return alsa;
     }
     if (any || std::strcmp(wanted, "silent") != 0)
@@ -39,8 +57,11 @@ std::unique_ptr<CSoundBackend> openBackend(CTrackFeed *feed)
 
 }  // namespace
 
-CAudioOutput::CAudioOutput() : track(nullptr), backend(openBackend(&feed))
+CAudioOutput::CAudioOutput()
+    : track(nullptr), backend(openBackend(&feed)), path(backend->name()), advancedMs(steadyMs())
 {
+    if (!backend->isSilent())
+        reconnector.reset(new CReconnector(&openNamed, &feed));
 }
 
 CAudioOutput::~CAudioOutput() = default;
@@ -53,32 +74,95 @@ void CAudioOutput::setTrack(const CDecodedTrack *newTrack)
 
 void CAudioOutput::start(int64_t frame)
 {
-    backend->sync();
+    if (backend)
+        backend->sync();
     feed.start(frame);
 }
 
 void CAudioOutput::stop()
 {
-    backend->sync();
+    if (backend)
+        backend->sync();
     feed.stop();
 }
 
 void CAudioOutput::seek(int64_t frame)
 {
-    backend->sync();
+    if (backend)
+        backend->sync();
     feed.seek(frame);
+}
+
+void CAudioOutput::setTimelineFrame(int64_t frame)
+{
+    timelineFrame = frame;
+    timelineKnown = true;
+}
+
+void CAudioOutput::fault(State newState)
+{
+    feed.mute();
+    state = newState;
+    faultDevice = lastDevice;
+}
+
+int64_t CAudioOutput::heardDevice()
+{
+    if (!reconnector) {
+        backend->sync();
+        return backend->heardFrame();
+    }
+    const double now = steadyMs();
+    if (state == State::Lost) {
+        backend = reconnector->takeReconnected();
+        if (!backend)
+            return lastDevice;
+        state = State::Waiting;  // heard once its position moves on, as a stall that ends
+        lastDevice = faultDevice = backend->heardFrame();
+        advancedMs = now;
+    }
+    if (backend->isLost()) {
+        fault(State::Lost);
+        reconnector->report(CReconnector::Event::Lost, path, 0.0);
+        reconnector->reconnect(std::move(backend));
+        return lastDevice;
+    }
+    const int64_t device = backend->heardFrame();
+    if (device > lastDevice) {
+        lastDevice = device;
+        advancedMs = now;
+        // A device just woken may report a few frames and stand again: back once a stretch has been heard.
+        if (state != State::Heard && device - faultDevice >= int64_t{kAgainMs} * kOutputRate / 1000) {
+            // In step as after a seek: the timeline's place (the feed's own before the timeline has one).
+            const int64_t at = timelineKnown ? timelineFrame : feed.scheduledFrameAt(feed.getWritten());
+            feed.resume(at);
+            reconnector->report(state == State::Stalled ? CReconnector::Event::Resumed : CReconnector::Event::Back,
+                                path, static_cast<double>(std::max<int64_t>(at, 0)) * kMsPerFrame);
+            state = State::Heard;
+        }
+    } else if (state == State::Heard && now - advancedMs > kStallMs) {
+        fault(State::Stalled);
+        reconnector->report(CReconnector::Event::Stalled, path, 0.0);
+    }
+    return device;
 }
 
 int64_t CAudioOutput::getHeardFrame()
 {
-    backend->sync();
-    return feed.trackFrameAt(backend->heardFrame());
+    return feed.trackFrameAt(heardDevice());
 }
 
 void CAudioOutput::copyHeard(float *mono, int count)
 {
-    backend->sync();
-    const int64_t heard = backend->heardFrame();
+    const int64_t heard = heardDevice();
+    if (state != State::Heard) {
+        // Nothing is heard while the sound is lost or stalled: the spectrum is the track's at the timeline.
+        if (track && feed.isPlaying())
+            track->mixMono(timelineFrame, count, mono);
+        else
+            std::fill(mono, mono + count, 0.0f);
+        return;
+    }
     if (!backend->isSilent()) {
         feed.mixHeard(heard, count, mono);
         return;
@@ -92,29 +176,28 @@ void CAudioOutput::copyHeard(float *mono, int count)
 
 CAudioOutput::Clock CAudioOutput::getClock()
 {
-    backend->sync();
-    const int64_t heardDevice = backend->heardFrame();
+    const int64_t heardDevice = this->heardDevice();
     Clock clock;
     clock.generation = feed.getGeneration();
     clock.startMs = static_cast<double>(feed.getSegmentTrackFrame()) * kMsPerFrame;
     const int64_t position = feed.scheduledFrameAt(heardDevice);
     clock.positionMs = static_cast<double>(position) * kMsPerFrame;
     const bool ended = !track || (track->isDecoded() && position >= track->getFrameCount());
-    clock.heard = !backend->isSilent() && feed.isPlaying() && !ended;
+    clock.heard = state == State::Heard && !backend->isSilent() && feed.isPlaying() && !ended;
     return clock;
 }
 
 bool CAudioOutput::isSilent() const
 {
-    return backend->isSilent();
+    return backend && backend->isSilent();
 }
 
 const char *CAudioOutput::getPathName() const
 {
-    return backend->name();
+    return path;
 }
 
 double CAudioOutput::getLatencyMs() const
 {
-    return backend->latencyMs();
+    return backend ? backend->latencyMs() : 0.0;
 }

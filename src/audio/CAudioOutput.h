@@ -6,11 +6,14 @@
 #include "audio/CTrackFeed.h"
 
 class CDecodedTrack;
+class CReconnector;
 class CSoundBackend;
 
 // The soundtrack's way out: one backend chosen when it opens (the desktop's sound server, else ALSA, else the
 // silent clock, which says so in one line on stderr; ZORV_SOUND=pulse, alsa or silent names the one to try), fed
-// from a track, and the positions it reports as heard.
+// from a track, and the positions it reports as heard. A backend that is lost, or that sounds nothing for
+// kStallMs, is not heard: the picture goes on on wall time, a lost one is opened anew off the frame loop, and once
+// the sound is heard again the music goes on from the timeline's position. Each of these writes one line.
 class CAudioOutput
 {
 public:
@@ -23,6 +26,9 @@ public:
         double positionMs;   // track ms heard now on the newest start's own timeline; below startMs while the
                              // device still sounds what was queued before it
     };
+
+    static constexpr double kStallMs = 1000.0;  // heard position standing still this long: the sound has stalled
+    static constexpr int kAgainMs = 100;        // heard since a fault, in ms of frames: the sound is back
 
     // Opens the device; it plays silence until start.
     CAudioOutput();
@@ -38,6 +44,9 @@ public:
     void stop();
     // Moves the position to frame, playing or not.
     void seek(int64_t frame);
+    // The timeline's track frame, once a frame: where the music goes on when the sound comes back after a fault,
+    // and where the spectrum is taken while nothing is heard.
+    void setTimelineFrame(int64_t frame);
     // The track frame being heard now, by the device's own report.
     int64_t getHeardFrame();
     // count frames ending at the heard frame as they sound, mixed to mono with full scale 1.
@@ -52,7 +61,22 @@ public:
     double getLatencyMs() const;
 
 private:
+    enum class State { Heard, Stalled, Lost, Waiting };  // Waiting: opened anew, nothing sounded yet
+
+    // The heard device frame now, after the faults it shows have been dealt with.
+    int64_t heardDevice();
+    // The sound is not heard from now on (a stall or a loss).
+    void fault(State state);
+
     const CDecodedTrack *track;
-    CTrackFeed feed;  // before the backend, so the device's thread stops before the feed goes
-    std::unique_ptr<CSoundBackend> backend;
+    CTrackFeed feed;  // before the backends, so the devices' threads stop before the feed goes
+    std::unique_ptr<CSoundBackend> backend;  // nullptr while lost
+    const char *path;                        // the backend's name, kept while it is lost
+    State state = State::Heard;
+    int64_t lastDevice = 0;      // the heard device frame last seen
+    int64_t faultDevice = 0;     // the heard device frame when the fault began or the new backend came
+    double advancedMs;           // steady ms when it last moved
+    bool timelineKnown = false;
+    int64_t timelineFrame = 0;
+    std::unique_ptr<CReconnector> reconnector;  // last, so its thread ends first; none for the silent clock
 };

@@ -48,6 +48,12 @@ CDecodedTrack::~CDecodedTrack()
     clear();
 }
 
+void CDecodedTrack::joinEndedDecode()
+{
+    if (isDecoded() && decoder.joinable())
+        decoder.join();
+}
+
 void CDecodedTrack::clear()
 {
     stopping = true;

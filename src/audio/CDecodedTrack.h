@@ -35,6 +35,9 @@ public:
     void waitFor(int64_t end) const;
     // True once the decode has ended: getFrameCount is the track's length.
     bool isDecoded() const { return ended.load(std::memory_order_acquire); }
+    // Joins the background decode's thread once the decode has ended (else does nothing), so a track that lives
+    // until the process ends leaves no finished thread behind.
+    void joinEndedDecode();
 
     // Frames decoded so far; frames below it never change.
     int64_t getFrameCount() const { return ready.load(std::memory_order_acquire); }

@@ -111,6 +111,9 @@ void CMusic::followTimeline()
 void CMusic::update(int timelineMs)
 {
     timelineFrame = msToFrame(timelineMs);
+    track->joinEndedDecode();
+    if (output)
+        output->setTimelineFrame(timelineFrame);
     beatNow = false;
     if (timelineMs > nextBeat) {
         nextBeat += beatInterval;

@@ -52,6 +52,9 @@ bool CPulseBackend::waitFor(Ready ready)
 bool CPulseBackend::open(CTrackFeed *newFeed)
 {
     feed = newFeed;
+    base = feed->getWritten();
+    lastHeard = base;
+    reportedFrame = base;
     loop = pa_threaded_mainloop_new();
     if (!loop)
         return false;
@@ -61,6 +64,8 @@ bool CPulseBackend::open(CTrackFeed *newFeed)
     pa_proplist_sets(properties, PA_PROP_MEDIA_ROLE, "game");
     context = pa_context_new_with_proplist(pa_threaded_mainloop_get_api(loop), "zorv", properties);
     pa_proplist_free(properties);
+    if (context)
+        pa_context_set_state_callback(context, &CPulseBackend::contextChanged, this);
     // No autospawn: a desktop has its server running; where none runs, the next backend is tried.
     if (!context || pa_context_connect(context, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0 ||
         pa_threaded_mainloop_start(loop) < 0) {
@@ -77,6 +82,8 @@ bool CPulseBackend::open(CTrackFeed *newFeed)
     }
     if (ready) {
         pa_stream_set_write_callback(stream, &CPulseBackend::writeWanted, this);
+        pa_stream_set_state_callback(stream, &CPulseBackend::streamChanged, this);
+        pa_stream_set_moved_callback(stream, &CPulseBackend::streamMoved, this);
         pa_buffer_attr attr;
         attr.maxlength = static_cast<uint32_t>(-1);
         attr.tlength = static_cast<uint32_t>(kTargetLatencyMs * kOutputRate / 1000 * kFrameBytes);
@@ -99,7 +106,10 @@ void CPulseBackend::close()
 {
     if (loop)
         pa_threaded_mainloop_stop(loop);
+    if (context)
+        pa_context_set_state_callback(context, nullptr, nullptr);
     if (stream) {
+        pa_stream_set_state_callback(stream, nullptr, nullptr);
         pa_stream_disconnect(stream);
         pa_stream_unref(stream);
         stream = nullptr;
@@ -113,6 +123,25 @@ void CPulseBackend::close()
         pa_threaded_mainloop_free(loop);
         loop = nullptr;
     }
+}
+
+void CPulseBackend::contextChanged(pa_context *context, void *self)
+{
+    const pa_context_state_t state = pa_context_get_state(context);
+    if (state == PA_CONTEXT_FAILED || state == PA_CONTEXT_TERMINATED)
+        static_cast<CPulseBackend *>(self)->lost = true;
+}
+
+void CPulseBackend::streamChanged(pa_stream *stream, void *self)
+{
+    const pa_stream_state_t state = pa_stream_get_state(stream);
+    if (state == PA_STREAM_FAILED || state == PA_STREAM_TERMINATED)
+        static_cast<CPulseBackend *>(self)->lost = true;
+}
+
+void CPulseBackend::streamMoved(pa_stream *, void *self)
+{
+    static_cast<CPulseBackend *>(self)->reported = false;
 }
 
 void CPulseBackend::writeWanted(pa_stream *, size_t bytes, void *self)
@@ -144,7 +173,7 @@ void CPulseBackend::timingArrived(pa_stream *stream, int success, void *selfPoin
     if (!success || !info || pa_stream_get_time(stream, &heard) < 0)
         return;
     self->reported = true;
-    self->reportedFrame = usecToFrames(heard);
+    self->reportedFrame = self->base + usecToFrames(heard);
     self->reportedAt = Clock::now();
     // Not playing: the server is prebuffering after an underrun, corked, or its sink is suspended.
     self->reportPlaying = info->playing && !pa_stream_is_corked(stream) && pa_stream_is_suspended(stream) != 1;
@@ -156,18 +185,21 @@ void CPulseBackend::timingArrived(pa_stream *stream, int success, void *selfPoin
 
 int64_t CPulseBackend::heardFrame()
 {
-    if (!stream)
+    if (!stream || lost)
         return lastHeard;
     pa_threaded_mainloop_lock(loop);
+    const Clock::time_point asked = Clock::now();
     if (!updatePending) {
         if (pa_operation *update = pa_stream_update_timing_info(stream, &CPulseBackend::timingArrived, this)) {
             pa_operation_unref(update);
             updatePending = true;
+            askedAt = asked;
         }
     }
-    // A report older than the longest carry (the first query after a while) is not used: the fresh one is awaited.
-    const Clock::time_point asked = Clock::now();
-    while (updatePending && (!reported || asked - reportedAt > std::chrono::milliseconds(kMaxCarryMs)) &&
+    // A report older than the longest carry (the first query after a while) is not used: the fresh one is awaited,
+    // but only when asked for now, so a server that has stopped answering costs each frame nothing.
+    while (updatePending && askedAt == asked &&
+           (!reported || asked - reportedAt > std::chrono::milliseconds(kMaxCarryMs)) &&
            Clock::now() - asked < std::chrono::milliseconds(kFreshWaitMs)) {
         pa_threaded_mainloop_unlock(loop);
         std::this_thread::sleep_for(std::chrono::microseconds(kFreshPollUs));

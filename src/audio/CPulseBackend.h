@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <chrono>
 
 #include "audio/CSoundBackend.h"
@@ -27,10 +28,16 @@ public:
     int64_t heardFrame() override;
     double latencyMs() const override;
     const char *name() const override { return "pulse"; }
+    bool isLost() const override { return lost.load(); }
 
 private:
     static void writeWanted(pa_stream *stream, size_t bytes, void *self);
     static void timingArrived(pa_stream *stream, int success, void *self);
+    // The server went away or dropped the stream (main loop thread).
+    static void contextChanged(pa_context *context, void *self);
+    static void streamChanged(pa_stream *stream, void *self);
+    // The server moved the stream to another sink: the next query waits for that sink's timing.
+    static void streamMoved(pa_stream *stream, void *self);
     // Writes what the server asks for (main loop locked).
     void write(size_t bytes);
     // Waits on the main loop (locked) until ready() or the timeout; false on a timeout or a failure.
@@ -42,8 +49,11 @@ private:
     pa_context *context = nullptr;
     pa_stream *stream = nullptr;
     CTrackFeed *feed = nullptr;
+    int64_t base = 0;           // the feed's device frames written before this stream's first
+    std::atomic<bool> lost{false};
     // The newest timing report, under the main loop's lock.
     bool updatePending = false;
+    std::chrono::steady_clock::time_point askedAt;  // when the pending update was asked for
     bool reported = false;
     int64_t reportedFrame = 0;  // heard device frame when the report arrived
     bool reportPlaying = false;

@@ -11,8 +11,8 @@ class CSoundBackend
 public:
     virtual ~CSoundBackend() = default;
 
-    // Opens the device and starts pulling frames from feed (silence until the feed plays); false, with nothing
-    // left open, when there is no such device.
+    // Opens the device and starts pulling frames from feed (silence until the feed plays), its device frames counted
+    // on from what the feed has written so far; false, with nothing left open, when there is no such device.
     virtual bool open(CTrackFeed *feed) = 0;
     // Device frames heard so far, counted as the feed counts them, from the device's freshest report: it stands
     // still while the device does (a stall, an underrun, a suspended sink). Never decreases.
@@ -25,4 +25,7 @@ public:
     virtual const char *name() const = 0;
     // True when nothing is heard: the position runs on wall time.
     virtual bool isSilent() const { return false; }
+    // True once the device or the server's connection has failed for good: this one will not sound again, and
+    // heardFrame stands where it stood. Any thread.
+    virtual bool isLost() const { return false; }
 };

@@ -5,7 +5,7 @@
 
 #include "audio/CDecodedTrack.h"
 
-CTrackFeed::CTrackFeed() : track(nullptr), segments(), first(0), count(1), written(0), generation(0)
+CTrackFeed::CTrackFeed() : track(nullptr), segments(), first(0), count(1), written(0), generation(0), muted(false)
 {
     segments[0] = Segment{0, 0, false};
 }
@@ -35,6 +35,19 @@ void CTrackFeed::seek(int64_t trackFrame)
     mark(trackFrame, newestSegment().playing);
 }
 
+void CTrackFeed::mute()
+{
+    std::lock_guard<std::mutex> guard(lock);
+    muted = true;
+}
+
+void CTrackFeed::resume(int64_t trackFrame)
+{
+    std::lock_guard<std::mutex> guard(lock);
+    mark(trackFrame, newestSegment().playing);
+    muted = false;
+}
+
 void CTrackFeed::mark(int64_t trackFrame, bool playing)
 {
     const Segment segment{written, std::max<int64_t>(trackFrame, 0), playing};
@@ -54,7 +67,7 @@ void CTrackFeed::render(int16_t *out, int frames)
     std::lock_guard<std::mutex> guard(lock);
     const Segment &segment = newestSegment();
     int copied = 0;
-    if (segment.playing && track) {
+    if (segment.playing && track && !muted) {
         const int64_t from = segment.track + (written - segment.device);
         const int64_t available = track->getFrameCount();
         if (from < available) {

@@ -26,6 +26,11 @@ public:
     void stop();
     // From the next device frame written on, plays (or holds, when stopped) from trackFrame.
     void seek(int64_t trackFrame);
+    // From the next device frame written on, zeros, while the segments go on as marked: nothing written while the
+    // device is lost or stalled is heard once it sounds again.
+    void mute();
+    // From the next device frame written on, sounds again, from trackFrame as seek does.
+    void resume(int64_t trackFrame);
 
     // Device thread: writes the next frames (16-bit stereo) of the current segment; silence when stopped or past
     // the decoded frames.
@@ -74,4 +79,5 @@ private:
     int count;
     int64_t written;      // device frames
     unsigned generation;
+    bool muted;
 };

@@ -32,11 +32,17 @@ CImagePreloader::CImagePreloader(std::vector<std::string> paths, int workerCount
 
 CImagePreloader::~CImagePreloader()
 {
-    stopping = true;
-    for (std::thread &worker : workers)
-        worker.join();
+    finish();
     for (Entry &entry : entries)
         freeImage(entry.image);
+}
+
+void CImagePreloader::finish()
+{
+    stopping = true;
+    for (std::thread &worker : workers)
+        if (worker.joinable())
+            worker.join();
 }
 
 std::vector<std::string> CImagePreloader::pngFiles(const char *folder)

@@ -19,6 +19,9 @@ public:
     CImagePreloader(std::vector<std::string> paths, int workers);
     // Stops the workers after their current file; frees the images nobody took.
     ~CImagePreloader();
+    // Stops the workers after their current file and waits for them; the images decoded stay to be taken, and any
+    // other file is left for the requester to read.
+    void finish();
     CImagePreloader(const CImagePreloader &) = delete;
     CImagePreloader &operator=(const CImagePreloader &) = delete;
 

@@ -71,6 +71,12 @@ std::string CTextureManager::chooseFile(const char *path, float magnification)
     return path;
 }
 
+void CTextureManager::endPreload()
+{
+    if (sharedPreloader)
+        sharedPreloader->finish();
+}
+
 GLuint CTextureManager::load(const char *path)
 {
     for (const Entry &entry : entries)

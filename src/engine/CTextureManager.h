@@ -22,6 +22,8 @@ public:
     // at start-up, before the engine (and its cache) exists. Requests still upload in their own order.
     // With a magnification, each image's variant that load will take is decoded in its place.
     static void preload(const char *folder, float magnification = 1.0f);  // "data/..." lies in the data folder
+    // Ends the preload's workers once start-up has taken what it needs: no thread of it outlives start-up.
+    static void endPreload();
 
     // Texture name of the PNG at path, loading it on first request; 0 on failure (not cached). A "data/..." path
     // is read from the chosen data folder (CDataFolder) and cached under the name given.

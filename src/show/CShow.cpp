@@ -34,6 +34,7 @@ CShow::CShow(Music music, const char *scriptPath) : engine(startEngine()), demo(
     if (scriptPath && *scriptPath)
         demo->loadScript(CDataFolder::resolve(scriptPath).c_str());
     warmup.run();
+    CTextureManager::endPreload();
 }
 
 void CShow::step(CDemo *timeline, int engineMs, int deltaMs)

@@ -142,3 +142,31 @@ TEST(TrackFeed, OldMarksFallOutOfTheRingNewOnesStayExact)
     const int oldest = last - (CTrackFeed::kSegments - 1);
     EXPECT_EQ(feed.trackFrameAt(0), 1000 * oldest) << "before every mark kept";
 }
+
+// While the device is lost or stalled the feed writes zeros, the segments going on as marked; resume sounds again
+// from the frame given, at the next device frame, playing or held as before.
+TEST(TrackFeed, MutedFramesAreZerosAndResumeSoundsFromTheFrameGiven)
+{
+    CTrackFeed feed;
+    feed.setTrack(&tones());
+    feed.start(1000);
+    EXPECT_TRUE(isTrack(render(feed, 100), 0, 1000, 100));
+    feed.mute();                                 // device frames 100..
+    EXPECT_TRUE(isSilence(render(feed, 200), 0, 200));
+    EXPECT_EQ(feed.trackFrameAt(250), 1250) << "the muted frames keep their place in the segment";
+    const unsigned before = feed.getGeneration();
+    feed.resume(50000);                          // device frames 300..
+    EXPECT_NE(feed.getGeneration(), before) << "a resume is a new segment, as a seek";
+    EXPECT_TRUE(isTrack(render(feed, 100), 0, 50000, 100));
+    EXPECT_EQ(feed.trackFrameAt(350), 50050);
+    EXPECT_TRUE(feed.isPlaying());
+
+    feed.stop();                                 // held: a resume holds too, at its frame
+    feed.mute();
+    feed.resume(7000);
+    EXPECT_FALSE(feed.isPlaying());
+    EXPECT_TRUE(isSilence(render(feed, 50), 0, 50));
+    EXPECT_EQ(feed.getSegmentTrackFrame(), 7000);
+    feed.start(7000);
+    EXPECT_TRUE(isTrack(render(feed, 50), 0, 7000, 50)) << "no longer muted";
+}

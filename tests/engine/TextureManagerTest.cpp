@@ -223,6 +223,35 @@ TEST(ImagePreloader, ListsThePngFilesByNameAndHandsEachDecodedImageOutOnce)
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
 }
 
+// Once start-up has taken what it needs the workers are ended and joined: every later take answers at once, with an
+// image decoded before (handed out once, the file's own) or nothing, and the requester reads that file itself.
+TEST(ImagePreloader, FinishedWorkersLeaveTheDecodedImagesToTake)
+{
+    const PreloadFolder folder;
+    CImagePreloader preloader(CImagePreloader::pngFiles(folder.dir.c_str()), 2);
+    TextureImage *first = preloader.take(folder.good[0].c_str());
+    ASSERT_NE(first, nullptr) << "taken before the end: decoded";
+    preloader.finish();
+    preloader.finish();  // a second end does nothing
+    const CPngLoader reader;
+    for (const std::string &path : folder.good) {
+        TextureImage *taken = preloader.take(path.c_str());
+        if (taken) {
+            TextureImage *read = reader.load(path.c_str());
+            ASSERT_TRUE(read);
+            EXPECT_EQ(std::memcmp(taken->pixels, read->pixels, static_cast<size_t>(read->width) * read->height *
+                                                                 read->components), 0) << path;
+            for (TextureImage *image : {taken, read}) {
+                delete[] image->pixels;
+                delete image;
+            }
+        }
+        EXPECT_EQ(preloader.take(path.c_str()), nullptr) << path;
+    }
+    delete[] first->pixels;
+    delete first;
+}
+
 TEST_F(TextureCache, PreloadedCacheUploadsTheSameTexelsAndReportsEachFailedRequest)
 {
     const PreloadFolder folder;

@@ -24,7 +24,7 @@ status=$?
 pid=
 fail=0
 [ "$status" -eq 0 ] || { echo "FAIL: exit status $status"; fail=1; }
-if grep -q -E 'ERROR: (AddressSanitizer|LeakSanitizer)|runtime error:' "$out/stderr"; then
+if grep -q -E 'ERROR: (AddressSanitizer|LeakSanitizer)|WARNING: ThreadSanitizer|runtime error:' "$out/stderr"; then
   echo "FAIL: sanitizer report:"
   fail=1
 fi

@@ -15,7 +15,7 @@ double SinkMonitor::nowMs()
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
-SinkMonitor::SinkMonitor()
+SinkMonitor::SinkMonitor(const char *source)
 {
     const pa_sample_spec format{PA_SAMPLE_S16LE, kRate, 2};
     pa_buffer_attr attr;
@@ -25,7 +25,7 @@ SinkMonitor::SinkMonitor()
     attr.minreq = static_cast<uint32_t>(-1);
     attr.fragsize = kChunkFrames * 4;
     int error = 0;
-    connection = pa_simple_new(nullptr, "zorv-test-monitor", PA_STREAM_RECORD, "zorvtest.monitor", "monitor", &format,
+    connection = pa_simple_new(nullptr, "zorv-test-monitor", PA_STREAM_RECORD, source, "monitor", &format,
                                nullptr, &attr, &error);
     recording = connection != nullptr;
     if (recording)

@@ -6,7 +6,7 @@
 #include <thread>
 #include <vector>
 
-// Records the test sound server's sink monitor ("zorvtest.monitor") on a thread of its own and notes, for every
+// Records a monitor of the test sound server (the sink "zorvtest"'s unless named) on a thread of its own and notes, for every
 // chunk, the steady-clock time at which its last frame was sounded by the sink: the reference for "heard now".
 class SinkMonitor
 {
@@ -19,8 +19,8 @@ public:
         int16_t samples[kChunkFrames * 2];   // stereo
     };
 
-    // Starts recording; isRecording() tells whether the server answered.
-    SinkMonitor();
+    // Starts recording source; isRecording() tells whether the server answered.
+    explicit SinkMonitor(const char *source = "zorvtest.monitor");
     ~SinkMonitor();
     bool isRecording() const { return recording; }
 
