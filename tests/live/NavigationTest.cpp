@@ -2,6 +2,7 @@
 
 #include <SDL/SDL.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -91,6 +92,7 @@ TEST(Navigation, EachKeyMovesTheTimelineWhereItShouldAndTheMusicWithItWhileRunni
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
+        const auto placed = std::chrono::steady_clock::now();
         placeAt(demo, c.at, c.paused);
         music->stop();  // the stream stands still, so its position is exactly where the timeline put it
         CTimelineNavigator navigator(demo);
@@ -100,7 +102,12 @@ TEST(Navigation, EachKeyMovesTheTimelineWhereItShouldAndTheMusicWithItWhileRunni
         EXPECT_EQ(demo->getTime(), c.expected);
         EXPECT_EQ(!demo->isRunning(), c.paused);
         if (!c.paused) {
-            EXPECT_NEAR(music->getPosition(), c.expected, 1);
+            // The stream may sound for the moments between the timeline's jump and the stop, or after a seek.
+            const int position = music->getPosition();
+            const long long heardMs = std::chrono::duration_cast<std::chrono::milliseconds>(
+                                          std::chrono::steady_clock::now() - placed).count();
+            EXPECT_GE(position, c.expected - 1);
+            EXPECT_LE(position, c.expected + 1 + heardMs);
         }
         EXPECT_EQ(printed, c.key == SDLK_t ? "4.099\n" : "");
     }
