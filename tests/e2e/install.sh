@@ -44,9 +44,16 @@ expected=$( {
   echo share/icons/hicolor/256x256/apps/zorv.png
   echo share/man/man6/zorv.6.gz
   printf 'share/doc/zorv/%s\n' README.md copyright changelog.gz
+  (cd docs && find . -type f \( -name '*.md' -o -name '*.png' \)) | sed 's|^\./|share/doc/zorv/docs/|'
 } | sort)
 installed=$(cd "$root" && find . ! -type d | sed 's|^\./||' | sort)
 check "installed files" "$expected" "$installed"
+# The installed README's pages and pictures are where its links say, and so are the pages' own.
+for page in "$root"/share/doc/zorv/README.md "$root"/share/doc/zorv/docs/*.md; do
+  for target in $(grep -oE '\]\([^)#[:space:]]+|src="[^"]+' "$page" | sed -E 's/^(\]\(|src=")//' | grep -v '://'); do
+    [ -e "$(dirname "$page")/$target" ] || { echo "FAIL: installed ${page#"$root"/} links to $target, which is not there"; fail=1; }
+  done
+done
 for file in script.xml music/nylat.mp3 $(cd data && find gfx -type f ! -name '.*'); do
   cmp -s "data/$file" "$root/share/zorv/data/$file" || { echo "FAIL: installed $file differs from data/$file"; fail=1; }
 done
