@@ -22,8 +22,9 @@ ln -s "$repo/data" "$out/data"
 fail=0
 # Its own session, so the run has a process group of its own whose id is its pid. Interrupt once frames
 # are being encoded: the window, the scenes and ffmpeg are all up. Parallel runs of xvfb-run -a can pick
-# the same display number, and the loser fails at once; then try again.
-for _ in 1 2 3; do
+# the same display number, and the loser fails at once; then try again, after the winner's server is up.
+for attempt in 1 2 3 4 5; do
+  [ "$attempt" -eq 1 ] || sleep "$attempt"
   env -u DISPLAY setsid "$out/run.sh" --fps 5 --length 20000 >"$out/stdout" 2>"$out/stderr" &
   pgid=$!
   for _ in $(seq 240); do
