@@ -27,6 +27,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -596,6 +597,18 @@ int measureSerial(FILE *table, const std::string &self, const std::string &switc
     return 0;
 }
 
+// Calls measure(label, ms) at the middle span ms of every node, labelled "scene N s", in the script's order.
+void forEachNodeMiddle(COfflineShow &show, int span, const std::function<void(const char *, int)> &measure)
+{
+    for (CTrack *track : show.getDemo()->getTracks())
+        for (CEffectNode *node : track->getNodes()) {
+            const int ms = std::max(node->getStart(), (node->getStart() + node->getStop() - span) / 2);
+            char label[128];
+            std::snprintf(label, sizeof label, "%s %.0f s", node->getScene()->getName().c_str(), ms / kMsPerSecond);
+            measure(label, ms);
+        }
+}
+
 int usage()
 {
     std::fprintf(stderr, "usage: bench [--frames N] [--block B] [--capture-frames C] [--starts S] [--present WxH] [--steps] "
@@ -718,13 +731,9 @@ int main(int argc, char *argv[])
     }
     if (serialChild) {
         printSerialLine(table, "empty timeline", timeBothPaths(*show, drawEmptyBlock, show->getTime(), frames, block));
-        for (CTrack *track : show->getDemo()->getTracks())
-            for (CEffectNode *node : track->getNodes()) {
-                const int ms = std::max(node->getStart(), (node->getStart() + node->getStop() - span) / 2);
-                char label[128];
-                std::snprintf(label, sizeof label, "%s %.0f s", node->getScene()->getName().c_str(), ms / kMsPerSecond);
-                printSerialLine(table, label, timeBothPaths(*show, drawShowBlock, ms, frames, block));
-            }
+        forEachNodeMiddle(*show, span, [&](const char *label, int ms) {
+            printSerialLine(table, label, timeBothPaths(*show, drawShowBlock, ms, frames, block));
+        });
         std::fclose(table);
         SDL_Quit();
         return 0;
@@ -735,13 +744,9 @@ int main(int argc, char *argv[])
                      presenting ? "; every frame is shown scaled into the window" : "");
         std::vector<StepProfile> profiles;
         profiles.push_back(profileSteps(*show, drawEmptyBlock, "empty", show->getTime(), frames, block));
-        for (CTrack *track : show->getDemo()->getTracks())
-            for (CEffectNode *node : track->getNodes()) {
-                const int ms = std::max(node->getStart(), (node->getStart() + node->getStop() - span) / 2);
-                char label[128];
-                std::snprintf(label, sizeof label, "%s %.0f s", node->getScene()->getName().c_str(), ms / kMsPerSecond);
-                profiles.push_back(profileSteps(*show, drawShowBlock, label, ms, frames, block));
-            }
+        forEachNodeMiddle(*show, span, [&](const char *label, int ms) {
+            profiles.push_back(profileSteps(*show, drawShowBlock, label, ms, frames, block));
+        });
         printSteps(table, profiles);
         std::fclose(table);
         SDL_Quit();

@@ -51,9 +51,10 @@ void CFrameCopy::copy(GLuint texture, int x, int y, int width, int height, Alpha
     glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
     const GLuint show = CFrameTarget::showFramebuffer();
     const GLuint frame = CFrameTarget::showColourTexture();
-    const RenderSize size = CFrameTarget::showRenderSize();
-    const int frameWidth = size.width;                     // px, the frame the band sits in
-    const int frameHeight = size.height + size.height / 2;  // px
+    CRenderArea shown;  // the show's frame, which may be another size than this copy's own area
+    shown.setSize(CFrameTarget::showRenderSize().width, CFrameTarget::showRenderSize().height);
+    const int frameWidth = shown.frameWidth();    // px
+    const int frameHeight = shown.frameHeight();  // px
     const bool turn = frame != 0 && static_cast<GLuint>(read) == show && CFrameTarget::showRowsTopFirst() &&
                       x >= 0 && y >= 0 && x + width <= frameWidth && y + height <= frameHeight && prepare();
     glBindTexture(GL_TEXTURE_2D, texture);
