@@ -36,6 +36,9 @@ bool CAlsaBackend::open(CTrackFeed *newFeed)
     snd_lib_error_set_handler(&quiet);
     if (snd_pcm_open(&pcm, "default", SND_PCM_STREAM_PLAYBACK, 0) < 0) {
         pcm = nullptr;
+        // What "default" means is settled once, when the configuration loads (the sound server's plug-in only if
+        // its server runs then): the next attempt loads it afresh. No other device of ours is open meanwhile.
+        snd_config_update_free_global();
         return false;
     }
     // Soft resampling on: whatever rate the device has, the frames are counted at ours.
@@ -80,7 +83,8 @@ void CAlsaBackend::run()
         const int frames = static_cast<int>(std::min<snd_pcm_sframes_t>(room, kPeriodFrames));
         if (frames == 0)
             continue;
-        feed->render(period, frames);
+        // The silent clock may still have moved the feed on while this device opened: count from where it stands.
+        written = feed->render(period, frames);
         // Every frame the feed counted reaches the device, so both count the same frames.
         int offset = 0;
         while (offset < frames && !stopping) {

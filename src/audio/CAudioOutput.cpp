@@ -35,21 +35,29 @@ std::unique_ptr<CSoundBackend> openNamed(const char *name, CTrackFeed *feed)
 }
 
 // The first backend that opens: the one ZORV_SOUND names, else the sound server, then ALSA; the silent clock last.
-std::unique_ptr<CSoundBackend> openBackend(CTrackFeed *feed)
+// lookFor: the backend to go on looking for under the silent clock, nullptr when ZORV_SOUND asked for silence.
+std::unique_ptr<CSoundBackend> openBackend(CTrackFeed *feed, const char **lookFor)
 {
     const char *wanted = std::getenv("ZORV_SOUND");
     const bool any = !wanted || !*wanted;
+    *lookFor = nullptr;
     if (any || std::strcmp(wanted, "pulse") == 0) {
         if (std::unique_ptr<CSoundBackend> pulse = openNamed("pulse", feed))
             return pulse;
+        *lookFor = "pulse";
     }
     if (any || std::strcmp(wanted, "alsa") == 0) {
         if (std::unique_ptr<CSoundBackend> alsa = openNamed("ALSA", feed))
             return alsa;
+        if (!*lookFor)
+            *lookFor = "ALSA";
     }
-    if (any || std::strcmp(wanted, "silent") != 0)
-        std::fprintf(stderr, "zorv: no sound (%s); the music runs on a silent clock\n",
-                     any ? "no sound server or ALSA device answered" : "the ZORV_SOUND device did not open");
+    if (*lookFor)
+        std::fprintf(stderr, "zorv: no sound (%s); the music runs on a silent clock and looks for %s every second\n",
+                     any ? "no sound server or ALSA device answered" : "the ZORV_SOUND device did not open",
+                     std::strcmp(*lookFor, "pulse") == 0 ? "the sound server" : "the ALSA device");
+    else if (any || std::strcmp(wanted, "silent") != 0)
+        std::fprintf(stderr, "zorv: no sound (the ZORV_SOUND device did not open); the music runs on a silent clock\n");
     std::unique_ptr<CSoundBackend> silent(new CSilentBackend());
     silent->open(feed);
     return silent;
@@ -57,11 +65,20 @@ std::unique_ptr<CSoundBackend> openBackend(CTrackFeed *feed)
 
 }  // namespace
 
-CAudioOutput::CAudioOutput()
-    : track(nullptr), backend(openBackend(&feed)), path(backend->name()), advancedMs(steadyMs())
+CAudioOutput::CAudioOutput() : track(nullptr), path(nullptr), advancedMs(steadyMs())
 {
-    if (!backend->isSilent())
+    const char *lookFor = nullptr;
+    backend = openBackend(&feed, &lookFor);
+    path = backend->name();
+    if (!backend->isSilent() || lookFor)
         reconnector.reset(new CReconnector(&openNamed, &feed));
+    if (backend->isSilent() && lookFor) {
+        // Zeros until the found device is in step: it starts sounding before the frame loop takes it over.
+        feed.mute();
+        state = State::Searching;
+        everHeard = false;
+        reconnector->lookFor(lookFor);
+    }
 }
 
 CAudioOutput::~CAudioOutput() = default;
@@ -113,6 +130,18 @@ int64_t CAudioOutput::heardDevice()
         return backend->heardFrame();
     }
     const double now = steadyMs();
+    if (state == State::Searching) {
+        std::unique_ptr<CSoundBackend> found = reconnector->takeReconnected();
+        if (!found) {
+            backend->sync();
+            return backend->heardFrame();
+        }
+        backend = std::move(found);
+        path = backend->name();
+        state = State::Waiting;
+        lastDevice = faultDevice = backend->heardFrame();
+        advancedMs = now;
+    }
     if (state == State::Lost) {
         backend = reconnector->takeReconnected();
         if (!backend)
@@ -136,9 +165,12 @@ int64_t CAudioOutput::heardDevice()
             // In step as after a seek: the timeline's place (the feed's own before the timeline has one).
             const int64_t at = timelineKnown ? timelineFrame : feed.scheduledFrameAt(feed.getWritten());
             feed.resume(at);
-            reconnector->report(state == State::Stalled ? CReconnector::Event::Resumed : CReconnector::Event::Back,
-                                path, static_cast<double>(std::max<int64_t>(at, 0)) * kMsPerFrame);
+            const CReconnector::Event event = state == State::Stalled ? CReconnector::Event::Resumed
+                                              : everHeard             ? CReconnector::Event::Back
+                                                                      : CReconnector::Event::Found;
+            reconnector->report(event, path, static_cast<double>(std::max<int64_t>(at, 0)) * kMsPerFrame);
             state = State::Heard;
+            everHeard = true;
         }
     } else if (state == State::Heard && now - advancedMs > kStallMs) {
         fault(State::Stalled);
@@ -155,7 +187,7 @@ int64_t CAudioOutput::getHeardFrame()
 void CAudioOutput::copyHeard(float *mono, int count)
 {
     const int64_t heard = heardDevice();
-    if (state != State::Heard) {
+    if (state != State::Heard && state != State::Searching) {
         // Nothing is heard while the sound is lost or stalled: the spectrum is the track's at the timeline.
         if (track && feed.isPlaying())
             track->mixMono(timelineFrame, count, mono);

@@ -13,7 +13,8 @@ class CSoundBackend;
 // silent clock, which says so in one line on stderr; ZORV_SOUND=pulse, alsa or silent names the one to try), fed
 // from a track, and the positions it reports as heard. A backend that is lost, or that sounds nothing for
 // kStallMs, is not heard: the picture goes on on wall time, a lost one is opened anew off the frame loop, and once
-// the sound is heard again the music goes on from the timeline's position. Each of these writes one line.
+// the sound is heard again the music goes on from the timeline's position. Each of these writes one line. The
+// silent clock, unless ZORV_SOUND asked for it, looks for the sound the same way and hands over once it answers.
 class CAudioOutput
 {
 public:
@@ -61,7 +62,8 @@ public:
     double getLatencyMs() const;
 
 private:
-    enum class State { Heard, Stalled, Lost, Waiting };  // Waiting: opened anew, nothing sounded yet
+    // Waiting: opened anew, nothing sounded yet; Searching: the silent clock runs while a backend is looked for.
+    enum class State { Heard, Stalled, Lost, Waiting, Searching };
 
     // The heard device frame now, after the faults it shows have been dealt with.
     int64_t heardDevice();
@@ -78,5 +80,6 @@ private:
     double advancedMs;           // steady ms when it last moved
     bool timelineKnown = false;
     int64_t timelineFrame = 0;
-    std::unique_ptr<CReconnector> reconnector;  // last, so its thread ends first; none for the silent clock
+    bool everHeard = true;       // false until a backend found after a silent start has sounded
+    std::unique_ptr<CReconnector> reconnector;  // last, so its thread ends first; none for a silent clock asked for
 };

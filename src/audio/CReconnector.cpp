@@ -36,6 +36,15 @@ void CReconnector::reconnect(std::unique_ptr<CSoundBackend> lost)
     wake.notify_one();
 }
 
+void CReconnector::lookFor(const char *name)
+{
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        wanted = name;
+    }
+    wake.notify_one();
+}
+
 std::unique_ptr<CSoundBackend> CReconnector::takeReconnected()
 {
     std::lock_guard<std::mutex> guard(lock);
@@ -61,6 +70,7 @@ void CReconnector::write(const Line &line)
         "zorv: the sound is back (%s); the music goes on in step at %.3f s\n",
         "zorv: the sound stalled (%s has sounded nothing for a second); the show goes on without it\n",
         "zorv: the sound plays again (%s); the music goes on in step at %.3f s\n",
+        "zorv: the sound answered (%s); the music goes on in step at %.3f s\n",
     };
     std::fprintf(stderr, kLines[static_cast<int>(line.event)], line.path, line.atMs / kMsPerSecond);
 }

@@ -16,7 +16,7 @@ class CReconnector
 public:
     // Opens the backend named ("pulse", "ALSA") on feed; nullptr when it does not open.
     using Opener = std::unique_ptr<CSoundBackend> (*)(const char *name, CTrackFeed *feed);
-    enum class Event { Lost, Back, Stalled, Resumed };  // in the order of their lines in write
+    enum class Event { Lost, Back, Stalled, Resumed, Found };  // in the order of their lines in write
 
     static constexpr int kRetryMs = 1000;  // between attempts to open a lost backend anew
     static constexpr int kLines = 8;       // lines waiting to be written at most; more are dropped
@@ -28,7 +28,9 @@ public:
 
     // Frame loop: dead has failed; it is closed on the thread, which then tries a new one by its name.
     void reconnect(std::unique_ptr<CSoundBackend> dead);
-    // Frame loop: the backend opened since reconnect, or nullptr while none has.
+    // Frame loop: nothing opened at the start; the thread tries the backend named (as after a loss) until one opens.
+    void lookFor(const char *name);
+    // Frame loop: the backend opened since reconnect or lookFor, or nullptr while none has.
     std::unique_ptr<CSoundBackend> takeReconnected();
     // Frame loop: the thread writes event's line; path names the backend, atMs the track ms the music goes on at.
     void report(Event event, const char *path, double atMs);

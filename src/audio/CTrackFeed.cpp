@@ -62,7 +62,7 @@ void CTrackFeed::mark(int64_t trackFrame, bool playing)
     ++generation;
 }
 
-void CTrackFeed::render(int16_t *out, int frames)
+int64_t CTrackFeed::render(int16_t *out, int frames)
 {
     std::lock_guard<std::mutex> guard(lock);
     const Segment &segment = newestSegment();
@@ -77,6 +77,7 @@ void CTrackFeed::render(int16_t *out, int frames)
     }
     std::memset(out + 2 * copied, 0, sizeof(int16_t) * 2 * (frames - copied));
     written += frames;
+    return written - frames;
 }
 
 void CTrackFeed::skipTo(int64_t deviceFrame)

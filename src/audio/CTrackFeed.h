@@ -33,8 +33,8 @@ public:
     void resume(int64_t trackFrame);
 
     // Device thread: writes the next frames (16-bit stereo) of the current segment; silence when stopped or past
-    // the decoded frames.
-    void render(int16_t *out, int frames);
+    // the decoded frames. Returns the device frame they start at.
+    int64_t render(int16_t *out, int frames);
     // A device without a thread of its own (the silent clock): counts the device frames up to deviceFrame as
     // written, without their samples.
     void skipTo(int64_t deviceFrame);

@@ -257,6 +257,42 @@ TEST_P(SoundFault, AServerEndedAndStartedAgainIsLostThenBackInStep)
     EXPECT_LT(std::fabs(percentile(lead, 0.5)), kPictureMs) << "median lead of " << lead.size() << " frames";
 }
 
+// The show starts while no server answers and one comes up a second later: the silent clock runs the picture, and
+// once the server answers the music goes on in step from the timeline's place.
+TEST_P(SoundFault, AServerThatComesUpAfterTheStartIsFoundAndInStep)
+{
+    Backend backend(GetParam());
+    const std::string dir = serverDir();
+    ASSERT_TRUE(run(kServerScript + " stop " + dir));
+    double startedAt = 0.0;
+    std::unique_ptr<SinkMonitor> monitor;
+    std::vector<Frame> frames;
+    StderrLines stderrLines;
+    frames = playShow(6000.0, 1000.0, [&] {
+        ASSERT_TRUE(run(kServerScript + " start " + dir));
+        startedAt = SinkMonitor::nowMs();
+        monitor.reset(new SinkMonitor());
+    });
+    const std::string lines = stderrLines.text();
+    ASSERT_TRUE(monitor && monitor->isRecording()) << "the server did not start";
+    EXPECT_EQ(countOf(lines, "zorv: no sound ("), 1) << lines;
+    EXPECT_EQ(countOf(lines, "zorv: the sound answered (" + pathName() + ")"), 1) << lines;
+    EXPECT_EQ(countOf(lines, "zorv:"), 2) << lines;
+
+    const double found = followingAgain(frames, startedAt);
+    ASSERT_GT(found, 0.0) << "the timeline never followed the sound";
+    RecordProperty("following_after_start_ms", std::to_string(found - startedAt));
+    // Within the reconnector's second and the stretch that must sound before it counts as heard.
+    EXPECT_LT(found - startedAt, 2.0 * kSettleMs);
+    EXPECT_LT(longestStand(frames, frames.front().swapMs, found + kSettleMs), 2.5 * framePeriod(frames))
+        << "the picture stood before or when the sound was found";
+
+    const std::vector<double> lead = leads(frames, *monitor, found + kSettleMs);
+    ASSERT_GT(lead.size(), 20u) << "frames after the sound was found that the recording covers";
+    RecordProperty("lead_after_found_median_ms", std::to_string(percentile(lead, 0.5)));
+    EXPECT_LT(std::fabs(percentile(lead, 0.5)), kPictureMs) << "median lead of " << lead.size() << " frames";
+}
+
 // The sound stands for 2 s under the playing show, its sink suspended or its server hung (stopped by a signal):
 // the picture stands at most a second, goes on on wall time, and the music seeks to the timeline once the sound
 // plays again.
