@@ -157,7 +157,12 @@ void CPulseBackend::write(size_t bytes)
         if (pa_stream_begin_write(stream, &data, &size) < 0 || !data)
             return;
         size = std::min(size, bytes) / kFrameBytes * kFrameBytes;
-        feed->render(static_cast<int16_t *>(data), static_cast<int>(size / kFrameBytes));
+        const int64_t at = feed->render(static_cast<int16_t *>(data), static_cast<int>(size / kFrameBytes));
+        // The stream's time counts from its first frame, wherever the feed stood by then.
+        if (!written) {
+            base = at;
+            written = true;
+        }
         if (pa_stream_write(stream, data, size, nullptr, 0, PA_SEEK_RELATIVE) < 0)
             return;
         bytes -= size;

@@ -50,6 +50,7 @@ private:
     pa_stream *stream = nullptr;
     CTrackFeed *feed = nullptr;
     int64_t base = 0;           // the feed's device frames written before this stream's first
+    bool written = false;       // the stream has had its first frames (mainloop lock)
     std::atomic<bool> lost{false};
     // The newest timing report, under the main loop's lock.
     bool updatePending = false;
