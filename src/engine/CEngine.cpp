@@ -354,7 +354,8 @@ ScreenRect CEngine::litArea(GLuint texture)
 
 void CEngine::setGentle(bool on)
 {
-    if (on && !gentle)
+    // Built at the first call, on or off, so that the key that turns it on later builds nothing in the frame loop.
+    if (!gentle)
         gentle = new CGentlePass(area);
     if (on && !gentleOn)
         gentle->restart();
