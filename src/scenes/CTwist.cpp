@@ -252,13 +252,44 @@ void CTwist::drawFigure(int t, bool fast)
         }
         glEnd();
     }
+    // Strips left out leave the texture coordinates of the reference's last corner current all the same.
+    if (fast)
+        glTexCoord2f(1.0f, static_cast<float>(kRingCount - 1) / kRingCount);
     glPopMatrix();
 }
 
 static_assert(CTwist::kSteps * kAngleStep == kFullAngle, "a strip's quads go once around");
 
+void CTwist::figureCorners(int t, CVector3 corners[kRingCount + 1][kSteps + 1])
+{
+    // ringPoint's terms that depend on the angle step alone.
+    float theta[kSteps + 1];
+    double lobes4[kSteps + 1], lobes5[kSteps + 1];
+    for (int step = 0; step <= kSteps; ++step) {
+        const int a = step * kAngleStep;
+        theta[step] = a * kDegreeStep;
+        lobes4[step] = std::fabs(kLobes4.at(t, a * kLobeCount4 * kTurn * 2 / kFullAngle));
+        lobes5[step] = std::fabs(kLobes5.at(t, a * kLobeCount5 * kTurn * 2 / kFullAngle));
+    }
+    for (int ring = 0; ring <= kRingCount; ++ring) {
+        // The terms that depend on the ring alone; the sums keep ringPoint's order, so the values are its own.
+        const int k = ring - 1;
+        const double phase = k * kRingTurns * kTurn * 2 / kRingCount;
+        const double centreX = kRingSwing.at(t, phase);
+        const double twist = kRingTwist.at(t, kTwistShift * k) + kRingTwist2.at(t, kTwist2Shift * k);
+        const double ringRadius = kRingPulse.at(t, phase) - kRingBreath.at(t, phase);
+        for (int step = 0; step <= kSteps; ++step) {
+            const double radius = ringRadius + lobes4[step] + lobes5[step];
+            corners[ring][step] = CVector3(static_cast<float>(radius * std::cos(theta[step] + twist) + centreX),
+                                           static_cast<float>(k),
+                                           static_cast<float>(radius * std::sin(theta[step] + twist)));
+        }
+    }
+}
+
 void CTwist::placeFigure(int t)
 {
+    figureCorners(t, figurePoints);
     GLfloat mvp[16];
     CClipBox::currentTransform(mvp);
     // Per ring, the planes of the view volume that all its corners lie beyond.
@@ -266,8 +297,7 @@ void CTwist::placeFigure(int t)
     for (int k = 0; k <= kRingCount; ++k) {
         ringBeyond[k] = ~0;
         for (int step = 0; step <= kSteps; ++step) {
-            const CVector3 p = ringPoint(k - 1, step * kAngleStep, t);
-            figurePoints[k][step] = p;
+            const CVector3 &p = figurePoints[k][step];
             float clip[4];
             CClipBox::transform(mvp, p.x, p.y, p.z, clip);
             ringBeyond[k] &= CClipBox::outcode(clip);

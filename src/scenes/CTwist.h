@@ -42,6 +42,11 @@ public:
 
     static constexpr int kSteps = 72;  // quads around a ring strip
 
+    // The corners of rings -1 to kRingCount - 1 at local time t, ring k - 1 at angle step a (5 degrees
+    // each) in corners[k][a]: each exactly ringPoint's value, its terms computed once per ring and once per
+    // angle step rather than once per corner.
+    static void figureCorners(int t, CVector3 corners[kRingCount + 1][kSteps + 1]);
+
 private:
     CTwist(const CTwist &) = delete;
     CTwist &operator=(const CTwist &) = delete;
@@ -49,7 +54,7 @@ private:
     // The additive cyan sprites, turning with the local time.
     void drawParticles(int t);
     // The 120 ring strips, textured once around and once along; fast (the fast path) computes each
-    // corner once and leaves out the strips wholly outside the view.
+    // corner once, in bulk, and leaves out the strips wholly outside the view.
     void drawFigure(int t, bool fast);
     // Fills figurePoints and stripOutside for local time t under the matrices in force.
     void placeFigure(int t);

@@ -76,6 +76,23 @@ TEST(CTwist, RingPointsFollowRadiusTwistAndSway)
     }
 }
 
+// The fast figure's corners, computed in bulk, are ringPoint's to the bit: the paths draw the same vertices.
+TEST(CTwist, FigureCornersAreTheRingPointsExactly)
+{
+    static CVector3 corners[CTwist::kRingCount + 1][CTwist::kSteps + 1];
+    for (const int t : {0, 16010, 27000, 30500, 53999, 400000}) {
+        CTwist::figureCorners(t, corners);
+        int differing = 0;
+        for (int k = -1; k < CTwist::kRingCount; ++k)
+            for (int step = 0; step <= CTwist::kSteps; ++step) {
+                const CVector3 p = CTwist::ringPoint(k, step * 360 / CTwist::kSteps, t);
+                const CVector3 &c = corners[k + 1][step];
+                differing += c.x != p.x || c.y != p.y || c.z != p.z;
+            }
+        EXPECT_EQ(differing, 0) << "corners differing at t " << t;
+    }
+}
+
 TEST(CTwist, ConstructionSetsSphereMappingForTheWholeShow)
 {
     REQUIRE_GL();

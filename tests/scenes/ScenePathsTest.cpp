@@ -13,6 +13,7 @@
 #include "scenes/CLandscape.h"
 #include "scenes/CTerrainMesh.h"
 #include "scenes/CTube.h"
+#include "scenes/CTwist.h"
 #include "support/GLContext.h"
 #include "SceneFrames.h"
 
@@ -24,12 +25,14 @@ constexpr int kStepMs = 10;  // engine ms between frames: frame factor 1
 // 2048x1024); every pass on its own is equal to the level at every size (PassSizesTest).
 constexpr int kOtherSizeLevels = 1;
 
-// A frame to compare: local time, show clock, and the beat it carries (0: none).
+// A frame to compare: local time, show clock, the beat it carries (0: none), and the engine ms since the
+// frame before (the frame factor is stepMs / 10: a long step grows the letters a long way in one frame).
 struct Moment
 {
     int localMs;
     int showClockMs;
     int beat;
+    int stepMs = kStepMs;
 };
 
 // One frame pass of scene at local time localMs on the chosen path, the engine clock at engineMs and
@@ -43,7 +46,7 @@ PathMatch::State renderAt(CScene &scene, RenderMode mode, const Moment &m)
         SceneFrames::clearBeat();
     CEngine::instance()->setRenderPath(mode);
     CEngine *engine = CEngine::instance();
-    engine->setTime(engineMs - kStepMs);
+    engine->setTime(engineMs - m.stepMs);
     engine->updateFrameFactor();
     engine->setTime(engineMs);
     engine->updateFrameFactor();
@@ -126,6 +129,17 @@ TEST_P(ScenePaths, TubeFastFrameMatchesTheReference)
     // The ball cluster in the room, growing finer on the beats, then in the tunnel.
     expectPathsAgree(GetParam(), [] { return new CTube(); }, "glowcube",
                      {{3000, 73000, 2}, {3500, 73500, 4}, {4000, 74000, 2}, {5000, 114000, 0}});
+}
+
+TEST_P(ScenePaths, TwistFastFrameMatchesTheReference)
+{
+    REQUIRE_GL();
+    // The title rising, the flash that ends it, then the figure: the first credits grown a fifth of the way,
+    // then full and the next ones starting, a moment later both and shrinking ones (the most letters), and
+    // the closing credits' first ones full.
+    expectPathsAgree(GetParam(), [] { return new CTwist(); }, "twist",
+                     {{6000, 128000, 0}, {16010, 138010, 0}, {18500, 140500, 0}, {18600, 140600, 0, 200},
+                      {27000, 149000, 0, 1000}, {27500, 149500, 0, 20}, {30500, 152500, 0, 1000}});
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, ScenePaths, ::testing::Values(RenderSize{1024, 512}, RenderSize{1920, 960}, RenderSize{2048, 1024}),

@@ -16,6 +16,7 @@
 //     GL finishing its queue between steps; with --present the presenting is one of the steps.
 //     --serial: instead of the tables, the frames at every moment in child runs at LP_NUM_THREADS 1, 2 and
 //     every core, each frame's wall time t(n) fitted as serial + parallel / n, with the GL thread's CPU time.
+//     --at MS[,MS...]: --steps and --serial measure at these timeline moments instead of the nodes' middles.
 #include <SDL/SDL.h>
 #include <sys/resource.h>
 #include <time.h>
@@ -597,9 +598,23 @@ int measureSerial(FILE *table, const std::string &self, const std::string &switc
     return 0;
 }
 
-// Calls measure(label, ms) at the middle span ms of every node, labelled "scene N s", in the script's order.
-void forEachNodeMiddle(COfflineShow &show, int span, const std::function<void(const char *, int)> &measure)
+// Calls measure(label, ms) at the middle span ms of every node, labelled "scene N s", in the script's order;
+// when moments were chosen, at each of those instead (timeline ms), labelled "scene N.N s" by the node holding it.
+void forEachNodeMiddle(COfflineShow &show, int span, const std::vector<int> &chosen,
+                       const std::function<void(const char *, int)> &measure)
 {
+    for (const int ms : chosen) {
+        std::string scene = "no node";
+        for (CTrack *track : show.getDemo()->getTracks())
+            for (CEffectNode *node : track->getNodes())
+                if (node->getStart() <= ms && ms < node->getStop())
+                    scene = node->getScene()->getName();
+        char label[128];
+        std::snprintf(label, sizeof label, "%s %.1f s", scene.c_str(), ms / kMsPerSecond);
+        measure(label, ms);
+    }
+    if (!chosen.empty())
+        return;
     for (CTrack *track : show.getDemo()->getTracks())
         for (CEffectNode *node : track->getNodes()) {
             const int ms = std::max(node->getStart(), (node->getStart() + node->getStop() - span) / 2);
@@ -612,7 +627,7 @@ void forEachNodeMiddle(COfflineShow &show, int span, const std::function<void(co
 int usage()
 {
     std::fprintf(stderr, "usage: bench [--frames N] [--block B] [--capture-frames C] [--starts S] [--present WxH] [--steps] "
-                         "[--render-sizes WxH[,WxH...]] [--serial]\n");
+                         "[--render-sizes WxH[,WxH...]] [--serial] [--at MS[,MS...]]\n");
     return 2;
 }
 
@@ -631,6 +646,7 @@ int main(int argc, char *argv[])
     std::string childSwitches;  // what a serial child is given: frames, block and window
     int windowWidth = kWindowWidth, windowHeight = kWindowHeight;
     std::vector<RenderSize> sizes;  // "--render-sizes": the sizes' table instead of the paths'
+    std::vector<int> chosen;        // "--at": timeline ms measured instead of the nodes' middles
     for (int i = 1; i < argc; ++i) {
         int *value = nullptr;
         if (std::strcmp(argv[i], "--present") == 0) {
@@ -647,6 +663,17 @@ int main(int argc, char *argv[])
         if (std::strcmp(argv[i], "--render-sizes") == 0) {
             if (i + 1 >= argc || !parseSizes(argv[++i], &sizes))
                 return usage();
+            continue;
+        }
+        if (std::strcmp(argv[i], "--at") == 0) {
+            if (i + 1 >= argc)
+                return usage();
+            for (const char *item = argv[++i]; *item;) {
+                chosen.push_back(std::atoi(item));
+                const char *comma = std::strchr(item, ',');
+                item = comma ? comma + 1 : item + std::strlen(item);
+            }
+            childSwitches += std::string(" --at ") + argv[i];
             continue;
         }
         if (std::strcmp(argv[i], "--steps") == 0) {
@@ -731,7 +758,7 @@ int main(int argc, char *argv[])
     }
     if (serialChild) {
         printSerialLine(table, "empty timeline", timeBothPaths(*show, drawEmptyBlock, show->getTime(), frames, block));
-        forEachNodeMiddle(*show, span, [&](const char *label, int ms) {
+        forEachNodeMiddle(*show, span, chosen, [&](const char *label, int ms) {
             printSerialLine(table, label, timeBothPaths(*show, drawShowBlock, ms, frames, block));
         });
         std::fclose(table);
@@ -744,7 +771,7 @@ int main(int argc, char *argv[])
                      presenting ? "; every frame is shown scaled into the window" : "");
         std::vector<StepProfile> profiles;
         profiles.push_back(profileSteps(*show, drawEmptyBlock, "empty", show->getTime(), frames, block));
-        forEachNodeMiddle(*show, span, [&](const char *label, int ms) {
+        forEachNodeMiddle(*show, span, chosen, [&](const char *label, int ms) {
             profiles.push_back(profileSteps(*show, drawShowBlock, label, ms, frames, block));
         });
         printSteps(table, profiles);
