@@ -5,6 +5,7 @@
 
 #include "engine/CEngine.h"
 #include "engine/CVector3.h"
+#include "scenes/CFigureBatch.h"
 
 namespace {
 
@@ -168,11 +169,102 @@ void CTube::drawPatchBall(float mx, float my, float mz, double radius, int count
     const float r = static_cast<float>(std::fabs(radius));
     if (drawnAsPoint(m, n, radius))
         return;
-    // The fast form keeps lighting on: the unlit white quads come out of the lighting as white when the
-    // material glows white, and a material change costs the driver no separate draw.
     GLfloat emission[4] = {0, 0, 0, 1};
-    engine->drawShape([&] { drawPatches(m, n, r, false, emission); },
-                      [&] { drawPatches(m, n, r, quadsLightToWhite(emission), emission); });
+    engine->drawShape([&] { drawPatches(m, n, r, false, emission); }, [&] { drawPatchesFast(m, n, r); });
+}
+
+void CTube::drawPatchesFast(const CVector3 &m, int n, float r)
+{
+    // The fast form keeps lighting on: the unlit white quads come out of the lighting as white when the
+    // material glows white, so quads and walls share one lit draw, in the reference's order.
+    GLfloat emission[4];
+    const bool white = quadsLightToWhite(emission);
+    if (white && emission[0] == 0.0f && emission[1] == 0.0f && emission[2] == 0.0f) {
+        // A quad too near a side of the view to tell how llvmpipe splits it keeps the ball a draw per patch.
+        if (fillPatches(m, n, r, emission)) {
+            drawLitBatch(patchBatch, emission);
+            return;
+        }
+    }
+    drawPatches(m, n, r, white, emission);
+}
+
+bool CTube::fillPatches(const CVector3 &m, int n, float r, const GLfloat emission[4])
+{
+    const CVector3 origin(0, 0, 0);
+    patchBatch.clear();
+    patchBatch.loadView();
+    auto put = [&](const CVector3 &p, const CVector3 &normal, const GLfloat colour[4]) {
+        CFigureBatch::Vertex &v = patchBatch.add();
+        v.position[0] = p.x, v.position[1] = p.y, v.position[2] = p.z;
+        v.normal[0] = normal.x, v.normal[1] = normal.y, v.normal[2] = normal.z;
+        for (int k = 0; k < 4; ++k)
+            v.colour[k] = colour[k];
+    };
+    for (int i = 0; i < n / 2; ++i) {
+        const double thetaA = 2 * kPi * (i + kPatchCover) / n - kHalfPi;
+        const double thetaB = 2 * kPi * i / n - kHalfPi;
+        for (int j = 0; j <= n; ++j) {
+            const double phi = 2 * kPi * j / n;
+            const double phiNext = 2 * kPi * (j + kPatchCover) / n;
+            const CVector3 nE = unitVector(thetaA, phi);
+            const CVector3 nF = unitVector(thetaB, phi);
+            const CVector3 nG = unitVector(thetaB, phiNext);
+            const CVector3 nH = unitVector(thetaA, phiNext);
+            const CVector3 e = m + nE * r;
+            const CVector3 f = m + nF * r;
+            const CVector3 g = m + nG * r;
+            const CVector3 h = m + nH * r;
+            // The quad as llvmpipe splits it in a draw of its own: E, F, G and E, G, H, or, where the
+            // draw clips, E, F, H and F, G, H.
+            bool clipped = false;
+            for (const CVector3 *corner : {&e, &f, &g, &h}) {
+                const GLfloat p[3] = {corner->x, corner->y, corner->z};
+                const CFigureBatch::Side side = patchBatch.side(p);
+                if (side == CFigureBatch::Side::Edge)
+                    return false;
+                clipped = clipped || side == CFigureBatch::Side::Outside;
+            }
+            const CVector3 *corners[4] = {&e, &f, &g, &h};
+            const CVector3 *normals[4] = {&nE, &nF, &nG, &nH};
+            static const int kSplitAC[6] = {0, 1, 2, 0, 2, 3}, kSplitBD[6] = {0, 1, 3, 1, 2, 3};
+            for (const int k : clipped ? kSplitBD : kSplitAC)
+                put(*corners[k], *normals[k], kWhite);
+            const CVector3 walls[4][2] = {{e, f}, {e, g}, {g, h}, {h, f}};
+            for (const auto &wall : walls) {
+                const CVector3 normal = CEngine::faceNormal(m, wall[0], wall[1]);
+                put(origin, normal, emission);
+                put(wall[0], normal, emission);
+                put(wall[1], normal, emission);
+            }
+        }
+    }
+    return true;
+}
+
+void CTube::drawLitBatch(const CFigureBatch &batch, const GLfloat emission[4])
+{
+    // Each vertex's colour is the material's emission: white on the quads, the material's own on the walls.
+    GLfloat colour[4], normal[3];
+    GLint face = 0, mode = 0;
+    glGetFloatv(GL_CURRENT_COLOR, colour);
+    glGetIntegerv(GL_COLOR_MATERIAL_FACE, &face);
+    glGetIntegerv(GL_COLOR_MATERIAL_PARAMETER, &mode);
+    glEnable(GL_LIGHTING);
+    glColorMaterial(GL_FRONT_AND_BACK, GL_EMISSION);
+    glEnable(GL_COLOR_MATERIAL);
+    ++primitiveCounts[GL_TRIANGLES];
+    batch.draw(GL_TRIANGLES, true, false);
+    glDisable(GL_COLOR_MATERIAL);
+    glColorMaterial(static_cast<GLenum>(face), static_cast<GLenum>(mode));
+    glMaterialfv(GL_FRONT_AND_BACK, GL_EMISSION, emission);
+    glColor4fv(colour);
+    // The current normal the reference's last wall left.
+    const CFigureBatch::Vertex &last = batch.back();
+    normal[0] = last.normal[0], normal[1] = last.normal[1], normal[2] = last.normal[2];
+    glNormal3fv(normal);
+    glEnable(GL_TEXTURE_2D);
+    glDisable(GL_LIGHTING);
 }
 
 void CTube::drawPatches(const CVector3 &m, int n, float r, bool litQuads, const GLfloat emission[4])

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <GL/gl.h>
+
+#include <cstddef>
+#include <vector>
+
+// A figure's vertices gathered in client arrays and drawn in one call; the arrays keep their room
+// between frames, so a frame's figure allocates nothing once the largest one has been seen.
+class CFigureBatch
+{
+public:
+    struct Vertex
+    {
+        GLfloat position[3];
+        GLfloat normal[3];
+        GLfloat colour[4];
+        GLfloat texCoord[2];
+    };
+
+    // Room for vertices without growing later.
+    explicit CFigureBatch(size_t vertices = 0) { items.reserve(vertices); }
+
+    void clear() { items.clear(); }
+    Vertex &add() { items.emplace_back(); return items.back(); }
+    size_t size() const { return items.size(); }
+    const Vertex &back() const { return items.back(); }
+
+    // Where a point lies for llvmpipe's clipping in the view that loadView read: clearly inside the view
+    // volume, clearly outside it (the driver clips its draw, and splits its quads along B-D instead of
+    // A-C), or too near a side to tell.
+    enum class Side { Inside, Outside, Edge };
+    // Reads the current modelview and projection for side().
+    void loadView();
+    Side side(const GLfloat position[3]) const;
+    // One draw of every vertex as mode; colours and texture coordinates from the arrays when asked.
+    // Leaves the client arrays off.
+    void draw(GLenum mode, bool colours, bool texCoords) const;
+
+private:
+    std::vector<Vertex> items;
+    double mvp[16] = {};  // projection x modelview, column-major
+};
