@@ -12,6 +12,12 @@ constexpr double kViewMargin = 1e-5;
 
 }  // namespace
 
+CFigureBatch::CFigureBatch(size_t vertices)
+{
+    items.reserve(vertices);
+    quadIndices.reserve(vertices / 4 * 6);
+}
+
 void CFigureBatch::loadView()
 {
     GLfloat mv[16], pr[16];
@@ -48,7 +54,38 @@ CFigureBatch::Side CFigureBatch::side(const GLfloat position[3]) const
     return result;
 }
 
+bool CFigureBatch::insideView() const
+{
+    for (const Vertex &v : items)
+        if (side(v.position) != Side::Inside)
+            return false;
+    return true;
+}
+
 void CFigureBatch::draw(GLenum mode, bool colours, bool texCoords) const
+{
+    if (items.empty())
+        return;
+    bind(colours, texCoords);
+    glDrawArrays(mode, 0, static_cast<GLsizei>(items.size()));
+    unbind();
+}
+
+void CFigureBatch::drawQuads(bool colours, bool texCoords)
+{
+    const size_t quads = items.size() / 4;
+    static const GLuint kSplit[6] = {0, 1, 2, 0, 2, 3};
+    for (size_t q = quadIndices.size() / 6; q < quads; ++q)
+        for (const GLuint k : kSplit)
+            quadIndices.push_back(static_cast<GLuint>(4 * q) + k);
+    if (quads == 0)
+        return;
+    bind(colours, texCoords);
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(6 * quads), GL_UNSIGNED_INT, quadIndices.data());
+    unbind();
+}
+
+void CFigureBatch::bind(bool colours, bool texCoords) const
 {
     if (items.empty())
         return;
@@ -65,7 +102,10 @@ void CFigureBatch::draw(GLenum mode, bool colours, bool texCoords) const
         glEnableClientState(GL_TEXTURE_COORD_ARRAY);
         glTexCoordPointer(2, GL_FLOAT, stride, items.front().texCoord);
     }
-    glDrawArrays(mode, 0, static_cast<GLsizei>(items.size()));
+}
+
+void CFigureBatch::unbind()
+{
     glDisableClientState(GL_VERTEX_ARRAY);
     glDisableClientState(GL_NORMAL_ARRAY);
     glDisableClientState(GL_COLOR_ARRAY);

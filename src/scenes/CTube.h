@@ -3,6 +3,8 @@
 #include <GL/gl.h>
 #include <GL/glu.h>
 
+#include <vector>
+
 #include "engine/CCamera.h"
 #include "scene/CScene.h"
 #include "scenes/CFigureBatch.h"
@@ -35,6 +37,9 @@ public:
     void drawPatchesFast(const CVector3 &m, int n, float r);
     // A latitude/longitude sphere whose radius ripples with local time, one primitive of type per cell.
     void drawDisplacedSphere(float mx, float my, float mz, double radius, int count, GLenum primitive);
+    // The reference's cells, and the fast form: the sphere in one draw where the picture is the reference's.
+    void drawSphereCells(const CVector3 &m, int n, float r, GLenum primitive);
+    void drawSphereFast(const CVector3 &m, int n, float r, GLenum primitive);
     // Radial ripple (world units) at longitude step a, latitude step b of count steps, at local time.
     float sphereDisplacement(float a, float b, float count) const;
     // A pulsing tube swept along the (p, q) knot, sphere-mapped with iceTexture.
@@ -84,4 +89,8 @@ private:
     float overlayOpacity;         // alpha of the tunnel overlay; 1.3 after a beat step
     int primitiveCounts[GL_POLYGON + 1];  // draws per mode since the last reset
     CFigureBatch patchBatch;      // a cluster ball's vertices, refilled per ball
+    CFigureBatch sphereCorners;   // a rippling sphere's corners, each once
+    CFigureBatch sphereBatch;     // its cells' corners, four each
+    std::vector<GLint> stripFirsts;     // the wire sphere's strips: first vertex
+    std::vector<GLsizei> stripCounts;   // and vertex count
 };

@@ -1,3 +1,4 @@
+#define GL_GLEXT_PROTOTYPES 1
 #include "scenes/CTube.h"
 
 #include <cmath>
@@ -353,6 +354,12 @@ void CTube::drawDisplacedSphere(float mx, float my, float mz, double radius, int
     const float r = static_cast<float>(std::fabs(radius));
     if (drawnAsPoint(m, n, radius))
         return;
+    CEngine::instance()->drawShape([&] { drawSphereCells(m, n, r, primitive); },
+                                   [&] { drawSphereFast(m, n, r, primitive); });
+}
+
+void CTube::drawSphereCells(const CVector3 &m, int n, float r, GLenum primitive)
+{
     const float nf = static_cast<float>(n);
     // One corner of a cell: longitude step j, latitude step i.
     auto corner = [&](int j, int i) {
@@ -372,6 +379,66 @@ void CTube::drawDisplacedSphere(float mx, float my, float mz, double radius, int
             glEnable(GL_TEXTURE_2D);
         }
     }
+}
+
+void CTube::drawSphereFast(const CVector3 &m, int n, float r, GLenum primitive)
+{
+    const bool solid = primitive == GL_QUADS;
+    if (!solid && primitive != GL_LINE_STRIP) {
+        drawSphereCells(m, n, r, primitive);
+        return;
+    }
+    // The corners, each once: longitude steps 0 to n + 1, latitude steps 0 to n / 2.
+    const int columns = n + 2, rows = n / 2 + 1;
+    const float nf = static_cast<float>(n);
+    sphereCorners.clear();
+    for (int i = 0; i < rows; ++i)
+        for (int j = 0; j < columns; ++j) {
+            const CVector3 dir = unitVector(2 * kPi * i / n - kHalfPi, 2 * kPi * j / n);
+            const CVector3 p =
+                m + dir * (r + sphereDisplacement(static_cast<float>(j), static_cast<float>(i), nf));
+            CFigureBatch::Vertex &v = sphereCorners.add();
+            v.position[0] = p.x, v.position[1] = p.y, v.position[2] = p.z;
+            v.normal[0] = dir.x, v.normal[1] = dir.y, v.normal[2] = dir.z;
+            v.texCoord[0] = j / nf, v.texCoord[1] = 2 * i / nf;
+        }
+    sphereCorners.loadView();
+    // Where the driver clips, the diagonal of each quad depends on the vertices drawn before it.
+    if (solid && !sphereCorners.insideView()) {
+        drawSphereCells(m, n, r, primitive);
+        return;
+    }
+    // A cell's corners (longitude, latitude step from its first) in the reference's order.
+    static const int kCellCorners[4][2] = {{0, 1}, {0, 0}, {1, 0}, {1, 1}};
+    sphereBatch.clear();
+    for (int i = 0; i < n / 2; ++i)
+        for (int j = 0; j <= n; ++j)
+            for (const auto &c : kCellCorners)
+                sphereBatch.add() = sphereCorners.at((i + c[1]) * columns + j + c[0]);
+    const int cells = n / 2 * (n + 1);
+    if (solid) {
+        ++primitiveCounts[GL_TRIANGLES];
+        sphereBatch.drawQuads(false, true);
+    } else {
+        // One strip per cell as in the reference, the first before texturing comes on.
+        stripFirsts.clear();
+        stripCounts.clear();
+        for (int c = 0; c < cells; ++c) {
+            stripFirsts.push_back(4 * c);
+            stripCounts.push_back(4);
+        }
+        ++primitiveCounts[GL_LINE_STRIP];
+        sphereBatch.bind(false, true);
+        glDrawArrays(GL_LINE_STRIP, 0, 4);
+        glEnable(GL_TEXTURE_2D);
+        glMultiDrawArrays(GL_LINE_STRIP, stripFirsts.data() + 1, stripCounts.data() + 1, cells - 1);
+        CFigureBatch::unbind();
+    }
+    glEnable(GL_TEXTURE_2D);
+    // The normal and texture coordinate the reference's last corner left.
+    const CFigureBatch::Vertex &last = sphereBatch.back();
+    glNormal3fv(last.normal);
+    glTexCoord2fv(last.texCoord);
 }
 
 void CTube::drawKnotTube(float p, float q)
