@@ -69,6 +69,29 @@ CVector3 unitVector(double theta, double phi)
 
 const GLfloat kWhite[4] = {1, 1, 1, 1};
 
+// A patch of a ball: its corners' directions from the centre and the corners.
+struct Patch
+{
+    CVector3 nE, nF, nG, nH;
+    CVector3 e, f, g, h;
+};
+
+// Patch j of band i of a ball of n segments at centre m, radius r (world units).
+Patch patchAt(const CVector3 &m, int n, float r, int i, int j)
+{
+    const double thetaA = 2 * kPi * (i + kPatchCover) / n - kHalfPi;
+    const double thetaB = 2 * kPi * i / n - kHalfPi;
+    const double phi = 2 * kPi * j / n;
+    const double phiNext = 2 * kPi * (j + kPatchCover) / n;
+    Patch p{unitVector(thetaA, phi), unitVector(thetaB, phi), unitVector(thetaB, phiNext), unitVector(thetaA, phiNext),
+            CVector3(0, 0, 0), CVector3(0, 0, 0), CVector3(0, 0, 0), CVector3(0, 0, 0)};
+    p.e = m + p.nE * r;
+    p.f = m + p.nF * r;
+    p.g = m + p.nG * r;
+    p.h = m + p.nH * r;
+    return p;
+}
+
 // True where a lit patch-ball quad glowing white shows exactly what the unlit quad shows: white
 // current colour and material alpha, one-sided lighting, no fog, no texture image bound (texturing
 // then does nothing whether enabled or not). Fills emission with the material's own (front and back
@@ -180,6 +203,8 @@ void CTube::drawPatchesFast(const CVector3 &m, int n, float r)
     // material glows white, so quads and walls share one lit draw, in the reference's order.
     GLfloat emission[4];
     const bool white = quadsLightToWhite(emission);
+    // The walls' emission then comes from their vertex colour, which the driver's lighting adds to the
+    // ambient product in one fused step: the same to the bit as its own sum only for a black emission.
     if (white && emission[0] == 0.0f && emission[1] == 0.0f && emission[2] == 0.0f) {
         // A quad too near a side of the view to tell how llvmpipe splits it keeps the ball a draw per patch.
         if (fillPatches(m, n, r, emission)) {
@@ -203,19 +228,10 @@ bool CTube::fillPatches(const CVector3 &m, int n, float r, const GLfloat emissio
             v.colour[k] = colour[k];
     };
     for (int i = 0; i < n / 2; ++i) {
-        const double thetaA = 2 * kPi * (i + kPatchCover) / n - kHalfPi;
-        const double thetaB = 2 * kPi * i / n - kHalfPi;
         for (int j = 0; j <= n; ++j) {
-            const double phi = 2 * kPi * j / n;
-            const double phiNext = 2 * kPi * (j + kPatchCover) / n;
-            const CVector3 nE = unitVector(thetaA, phi);
-            const CVector3 nF = unitVector(thetaB, phi);
-            const CVector3 nG = unitVector(thetaB, phiNext);
-            const CVector3 nH = unitVector(thetaA, phiNext);
-            const CVector3 e = m + nE * r;
-            const CVector3 f = m + nF * r;
-            const CVector3 g = m + nG * r;
-            const CVector3 h = m + nH * r;
+            const Patch patch = patchAt(m, n, r, i, j);
+            const CVector3 &nE = patch.nE, &nF = patch.nF, &nG = patch.nG, &nH = patch.nH;
+            const CVector3 &e = patch.e, &f = patch.f, &g = patch.g, &h = patch.h;
             // The quad as llvmpipe splits it in a draw of its own: E, F, G and E, G, H, or, where the
             // draw clips, E, F, H and F, G, H.
             bool clipped = false;
@@ -246,7 +262,7 @@ bool CTube::fillPatches(const CVector3 &m, int n, float r, const GLfloat emissio
 void CTube::drawLitBatch(const CFigureBatch &batch, const GLfloat emission[4])
 {
     // Each vertex's colour is the material's emission: white on the quads, the material's own on the walls.
-    GLfloat colour[4], normal[3];
+    GLfloat colour[4];
     GLint face = 0, mode = 0;
     glGetFloatv(GL_CURRENT_COLOR, colour);
     glGetIntegerv(GL_COLOR_MATERIAL_FACE, &face);
@@ -261,9 +277,7 @@ void CTube::drawLitBatch(const CFigureBatch &batch, const GLfloat emission[4])
     glMaterialfv(GL_FRONT_AND_BACK, GL_EMISSION, emission);
     glColor4fv(colour);
     // The current normal the reference's last wall left.
-    const CFigureBatch::Vertex &last = batch.back();
-    normal[0] = last.normal[0], normal[1] = last.normal[1], normal[2] = last.normal[2];
-    glNormal3fv(normal);
+    glNormal3fv(batch.back().normal);
     glEnable(GL_TEXTURE_2D);
     glDisable(GL_LIGHTING);
 }
@@ -275,19 +289,10 @@ void CTube::drawPatches(const CVector3 &m, int n, float r, bool litQuads, const 
     if (litQuads)
         glEnable(GL_LIGHTING);
     for (int i = 0; i < n / 2; ++i) {
-        const double thetaA = 2 * kPi * (i + kPatchCover) / n - kHalfPi;
-        const double thetaB = 2 * kPi * i / n - kHalfPi;
         for (int j = 0; j <= n; ++j) {
-            const double phi = 2 * kPi * j / n;
-            const double phiNext = 2 * kPi * (j + kPatchCover) / n;
-            const CVector3 nE = unitVector(thetaA, phi);
-            const CVector3 nF = unitVector(thetaB, phi);
-            const CVector3 nG = unitVector(thetaB, phiNext);
-            const CVector3 nH = unitVector(thetaA, phiNext);
-            const CVector3 e = m + nE * r;
-            const CVector3 f = m + nF * r;
-            const CVector3 g = m + nG * r;
-            const CVector3 h = m + nH * r;
+            const Patch patch = patchAt(m, n, r, i, j);
+            const CVector3 &nE = patch.nE, &nF = patch.nF, &nG = patch.nG, &nH = patch.nH;
+            const CVector3 &e = patch.e, &f = patch.f, &g = patch.g, &h = patch.h;
 
             if (litQuads)
                 glMaterialfv(GL_FRONT_AND_BACK, GL_EMISSION, kWhite);

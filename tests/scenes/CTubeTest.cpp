@@ -69,6 +69,34 @@ std::vector<GLfloat> feedback(const std::function<void()> &draw)
     return GLFeedback::capture(draw);
 }
 
+// The scene's lens (75 degrees, aspect 2) and the state it draws its figures in: white, no texture
+// image, no fog, depth test; the matrices as they were again at the end of the scope.
+struct FigureView
+{
+    FigureView()
+    {
+        glMatrixMode(GL_PROJECTION);
+        glPushMatrix();
+        glLoadIdentity();
+        gluPerspective(75, 2, 0.1, 900);
+        glMatrixMode(GL_MODELVIEW);
+        glPushMatrix();
+        glBindTexture(GL_TEXTURE_2D, 0);
+        glColor4f(1, 1, 1, 1);
+        glDisable(GL_FOG);
+        glEnable(GL_DEPTH_TEST);
+    }
+    ~FigureView()
+    {
+        glPopMatrix();
+        glMatrixMode(GL_PROJECTION);
+        glPopMatrix();
+        glMatrixMode(GL_MODELVIEW);
+    }
+    FigureView(const FigureView &) = delete;
+    FigureView &operator=(const FigureView &) = delete;
+};
+
 struct Counts
 {
     int points, quads, triangles, lineStrips;
@@ -78,6 +106,15 @@ Counts counts(const CTube &tube)
 {
     return {tube.getPrimitiveCount(GL_POINTS), tube.getPrimitiveCount(GL_QUADS),
             tube.getPrimitiveCount(GL_TRIANGLES), tube.getPrimitiveCount(GL_LINE_STRIP)};
+}
+
+void expectCounts(const CTube &tube, const Counts &expected)
+{
+    const Counts got = counts(tube);
+    EXPECT_EQ(got.points, expected.points);
+    EXPECT_EQ(got.quads, expected.quads);
+    EXPECT_EQ(got.triangles, expected.triangles);
+    EXPECT_EQ(got.lineStrips, expected.lineStrips);
 }
 
 }  // namespace
@@ -111,27 +148,14 @@ TEST_F(Tube, FiguresOpenOnePrimitivePerPatchOrCell)
         SCOPED_TRACE(c.name);
         tube->resetPrimitiveCounts();
         c.draw(*tube);
-        const Counts got = counts(*tube);
-        EXPECT_EQ(got.points, c.expected.points);
-        EXPECT_EQ(got.quads, c.expected.quads);
-        EXPECT_EQ(got.triangles, c.expected.triangles);
-        EXPECT_EQ(got.lineStrips, c.expected.lineStrips);
+        expectCounts(*tube, c.expected);
     }
     CEngine::instance()->setRenderPath(RenderMode::Fast);
 }
 
 TEST_F(Tube, FastFormsDrawAFigureInOneCallWhereNothingIsClipped)
 {
-    glMatrixMode(GL_PROJECTION);
-    glPushMatrix();
-    glLoadIdentity();
-    gluPerspective(75, 2, 0.1, 900);
-    glMatrixMode(GL_MODELVIEW);
-    glPushMatrix();
-    // The state the scene draws its figures in: white, no texture image, no fog.
-    glBindTexture(GL_TEXTURE_2D, 0);
-    glColor4f(1, 1, 1, 1);
-    glDisable(GL_FOG);
+    const FigureView view;
     struct Case
     {
         const char *name;
@@ -161,16 +185,8 @@ TEST_F(Tube, FastFormsDrawAFigureInOneCallWhereNothingIsClipped)
         gluLookAt(0, 0, c.eyeZ, 0, 0, 0, 0, 1, 0);
         tube->resetPrimitiveCounts();
         c.draw(*tube);
-        const Counts got = counts(*tube);
-        EXPECT_EQ(got.points, c.expected.points);
-        EXPECT_EQ(got.quads, c.expected.quads);
-        EXPECT_EQ(got.triangles, c.expected.triangles);
-        EXPECT_EQ(got.lineStrips, c.expected.lineStrips);
+        expectCounts(*tube, c.expected);
     }
-    glPopMatrix();
-    glMatrixMode(GL_PROJECTION);
-    glPopMatrix();
-    glMatrixMode(GL_MODELVIEW);
 }
 
 // The viewport's pixels after draw on the given path, drawn on black with a clear depth buffer.
@@ -191,16 +207,7 @@ std::vector<unsigned char> drawnOn(RenderMode mode, const std::function<void()> 
 
 TEST_F(Tube, FastFiguresDrawTheReferencePixels)
 {
-    glMatrixMode(GL_PROJECTION);
-    glPushMatrix();
-    glLoadIdentity();
-    gluPerspective(75, 2, 0.1, 900);
-    glMatrixMode(GL_MODELVIEW);
-    glPushMatrix();
-    glBindTexture(GL_TEXTURE_2D, 0);
-    glColor4f(1, 1, 1, 1);
-    glDisable(GL_FOG);
-    glEnable(GL_DEPTH_TEST);
+    const FigureView view;
     tube->setLocalTime(4321);
     struct Case
     {
@@ -232,10 +239,6 @@ TEST_F(Tube, FastFiguresDrawTheReferencePixels)
             EXPECT_GT(lit, reference.size() / 50) << "the figure must fill much of the view";
             EXPECT_TRUE(drawnOn(RenderMode::Fast, [&] { c.draw(*tube); }) == reference);
         }
-    glPopMatrix();
-    glMatrixMode(GL_PROJECTION);
-    glPopMatrix();
-    glMatrixMode(GL_MODELVIEW);
 }
 
 TEST_F(Tube, TooFewSegmentsOrNoRadiusDrawOnePointAtTheCentre)
