@@ -16,6 +16,7 @@ CFigureBatch::CFigureBatch(size_t vertices)
 {
     items.reserve(vertices);
     quadIndices.reserve(vertices / 4 * 6);
+    lineIndices.reserve(vertices / 4 * 6);
 }
 
 void CFigureBatch::loadView()
@@ -82,6 +83,21 @@ void CFigureBatch::drawQuads(bool colours, bool texCoords)
         return;
     bind(colours, texCoords);
     glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(6 * quads), GL_UNSIGNED_INT, quadIndices.data());
+    unbind();
+}
+
+void CFigureBatch::drawLineStrips(size_t first, size_t perStrip, bool colours, bool texCoords)
+{
+    lineIndices.clear();
+    for (size_t strip = first; (strip + 1) * perStrip <= items.size(); ++strip)
+        for (size_t k = 1; k < perStrip; ++k) {
+            lineIndices.push_back(static_cast<GLuint>(strip * perStrip + k - 1));
+            lineIndices.push_back(static_cast<GLuint>(strip * perStrip + k));
+        }
+    if (lineIndices.empty())
+        return;
+    bind(colours, texCoords);
+    glDrawElements(GL_LINES, static_cast<GLsizei>(lineIndices.size()), GL_UNSIGNED_INT, lineIndices.data());
     unbind();
 }
 

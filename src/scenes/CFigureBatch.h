@@ -42,6 +42,9 @@ public:
     // Every four vertices a quad, drawn in one call as the triangles llvmpipe splits an unclipped quad
     // into: its first three corners and its first, third and fourth.
     void drawQuads(bool colours, bool texCoords);
+    // Strips of perStrip vertices each, from strip first on, drawn in one call as the lines they are made
+    // of (llvmpipe draws a strip as its segments, so the pixels are the strips').
+    void drawLineStrips(size_t first, size_t perStrip, bool colours, bool texCoords);
     // The arrays for draws of the caller's own, and off again.
     void bind(bool colours, bool texCoords) const;
     static void unbind();
@@ -49,5 +52,6 @@ public:
 private:
     std::vector<Vertex> items;
     double mvp[16] = {};  // projection x modelview, column-major
+    std::vector<GLuint> lineIndices;  // for drawLineStrips
     std::vector<GLuint> quadIndices;  // 0, 1, 2, 0, 2, 3, then the same 4 further on, for drawQuads
 };

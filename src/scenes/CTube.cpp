@@ -106,8 +106,6 @@ CTube::CTube()
       sphereCorners(kSphereCornerVertices),
       sphereBatch(4 * kSphereCells)
 {
-    stripFirsts.reserve(kSphereCells);
-    stripCounts.reserve(kSphereCells);
     CTextureManager *textures = CEngine::instance()->textureManager;
     woodTexture = textures->load("data/gfx/woodTex.png");
     gridTexture = textures->load("data/gfx/grid.png");

@@ -3,8 +3,6 @@
 #include <GL/gl.h>
 #include <GL/glu.h>
 
-#include <vector>
-
 #include "engine/CCamera.h"
 #include "scene/CScene.h"
 #include "scenes/CFigureBatch.h"
@@ -91,6 +89,4 @@ private:
     CFigureBatch patchBatch;      // a cluster ball's vertices, refilled per ball
     CFigureBatch sphereCorners;   // a rippling sphere's corners, each once
     CFigureBatch sphereBatch;     // its cells' corners, four each
-    std::vector<GLint> stripFirsts;     // the wire sphere's strips: first vertex
-    std::vector<GLsizei> stripCounts;   // and vertex count
 };

@@ -1,4 +1,3 @@
-#define GL_GLEXT_PROTOTYPES 1
 #include "scenes/CTube.h"
 
 #include <cmath>
@@ -420,24 +419,17 @@ void CTube::drawSphereFast(const CVector3 &m, int n, float r, GLenum primitive)
         for (int j = 0; j <= n; ++j)
             for (const auto &c : kCellCorners)
                 sphereBatch.add() = sphereCorners.at((i + c[1]) * columns + j + c[0]);
-    const int cells = n / 2 * (n + 1);
     if (solid) {
         ++primitiveCounts[GL_TRIANGLES];
         sphereBatch.drawQuads(false, true);
     } else {
         // One strip per cell as in the reference, the first before texturing comes on.
-        stripFirsts.clear();
-        stripCounts.clear();
-        for (int c = 0; c < cells; ++c) {
-            stripFirsts.push_back(4 * c);
-            stripCounts.push_back(4);
-        }
         ++primitiveCounts[GL_LINE_STRIP];
         sphereBatch.bind(false, true);
         glDrawArrays(GL_LINE_STRIP, 0, 4);
-        glEnable(GL_TEXTURE_2D);
-        glMultiDrawArrays(GL_LINE_STRIP, stripFirsts.data() + 1, stripCounts.data() + 1, cells - 1);
         CFigureBatch::unbind();
+        glEnable(GL_TEXTURE_2D);
+        sphereBatch.drawLineStrips(1, 4, false, true);
     }
     glEnable(GL_TEXTURE_2D);
     // The normal and texture coordinate the reference's last corner left.
