@@ -169,6 +169,12 @@ void CEngine::drawSkySphere()
 
 void CEngine::setFaceNormal(CVector3 a, CVector3 b, CVector3 c)
 {
+    const CVector3 n = faceNormal(a, b, c);
+    glNormal3f(n.x, n.y, n.z);
+}
+
+CVector3 CEngine::faceNormal(CVector3 a, CVector3 b, CVector3 c)
+{
     CVector3 e1 = a - b;
     CVector3 e2 = a - c;
     CVector3 n(e1.y * e2.z - e1.z * e2.y,
@@ -178,7 +184,7 @@ void CEngine::setFaceNormal(CVector3 a, CVector3 b, CVector3 c)
     // A degenerate triangle keeps the zero normal rather than dividing by zero.
     if (length > 0.0f)
         n = CVector3(n.x / length, n.y / length, n.z / length);
-    glNormal3f(n.x, n.y, n.z);
+    return n;
 }
 
 void CEngine::normalize(CVector3 *v)

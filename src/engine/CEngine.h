@@ -67,6 +67,8 @@ public:
     void drawSkySphere();
     // Sets the current GL normal to the unit normal of triangle a, b, c.
     void setFaceNormal(CVector3 a, CVector3 b, CVector3 c);
+    // The normal setFaceNormal sets, for figures that give their normals in arrays.
+    static CVector3 faceNormal(CVector3 a, CVector3 b, CVector3 c);
     // Scales v to unit length in place; a zero vector stays as it is.
     void normalize(CVector3 *v);
 

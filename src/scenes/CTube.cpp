@@ -62,6 +62,12 @@ constexpr float kWireSphereRadius = 18.3f;
 constexpr int kSolidSphereSegments = 38;
 constexpr int kWireSphereSegments = 58;
 
+// Vertices of a cluster ball at full detail (16): 8 bands of 17 patches, two triangles and four walls each.
+constexpr size_t kClusterBatchVertices = 8 * 17 * 18;
+// The wire sphere's corners (60 longitude by 30 latitude steps) and cells (29 bands of 59, 4 corners each).
+constexpr size_t kSphereCornerVertices = 60 * 30;
+constexpr size_t kSphereCells = 29 * 59;
+
 constexpr float kRoomSize = 80.0f;       // world units, half the cube's side
 
 // Tunnel: 40 segments of pillar tube with a tinted overlay just inside.
@@ -95,7 +101,10 @@ CTube::CTube()
       knotP(kKnotP),
       knotQ(kKnotQ),
       overlayOpacity(0.0f),
-      primitiveCounts()
+      primitiveCounts(),
+      patchBatch(kClusterBatchVertices),
+      sphereCorners(kSphereCornerVertices),
+      sphereBatch(4 * kSphereCells)
 {
     CTextureManager *textures = CEngine::instance()->textureManager;
     woodTexture = textures->load("data/gfx/woodTex.png");

@@ -5,6 +5,7 @@
 
 #include "engine/CCamera.h"
 #include "scene/CScene.h"
+#include "scenes/CFigureBatch.h"
 
 // "glowcube": a tumbling figure (ball cluster, knot tube, rippling spheres) in a gridded room or,
 // late in the show, in a fogged pillar tunnel; glowed, stepped by beats 2 and 4.
@@ -30,14 +31,19 @@ public:
     // Its n x n/2 patches; litQuads: the quads lit white by the material's emission (which is emission
     // around them) instead of drawn unlit.
     void drawPatches(const CVector3 &m, int n, float r, bool litQuads, const GLfloat emission[4]);
+    // The fast form: the whole ball in one lit draw where the picture is the reference's, else drawPatches.
+    void drawPatchesFast(const CVector3 &m, int n, float r);
     // A latitude/longitude sphere whose radius ripples with local time, one primitive of type per cell.
     void drawDisplacedSphere(float mx, float my, float mz, double radius, int count, GLenum primitive);
+    // The reference's cells, and the fast form: the sphere in one draw where the picture is the reference's.
+    void drawSphereCells(const CVector3 &m, int n, float r, GLenum primitive);
+    void drawSphereFast(const CVector3 &m, int n, float r, GLenum primitive);
     // Radial ripple (world units) at longitude step a, latitude step b of count steps, at local time.
     float sphereDisplacement(float a, float b, float count) const;
     // A pulsing tube swept along the (p, q) knot, sphere-mapped with iceTexture.
     void drawKnotTube(float p, float q);
 
-    // glBegin calls the figures made per primitive mode since the last reset.
+    // Draws (glBegin or array draws) the figures made per primitive mode since the last reset.
     int getPrimitiveCount(GLenum mode) const;
     void resetPrimitiveCounts();
 
@@ -59,6 +65,12 @@ private:
     void beginPrimitive(GLenum mode);
     // A figure of too few segments or of radius 0 is one point at m: draws it and returns true, else false.
     bool drawnAsPoint(const CVector3 &m, int segments, double radius);
+    // The ball's quads (as two triangles each) and walls into patchBatch, in the reference's order; the
+    // walls' colour is the material's emission, the quads' white. False where a quad's split can't be told.
+    bool fillPatches(const CVector3 &m, int n, float r, const GLfloat emission[4]);
+    // batch in one lit draw whose vertex colours are the material's emission; leaves the reference's
+    // state (texturing on, lighting off, the material, colour and normal the reference leaves).
+    void drawLitBatch(const CFigureBatch &batch, const GLfloat emission[4]);
 
     GLuint woodTexture;           // outer rippling sphere and wire sphere
     GLuint pillarTexture;         // tunnel pillars
@@ -73,5 +85,8 @@ private:
     int knotP;                    // first frequency of the knot curve
     int knotQ;                    // second frequency of the knot curve
     float overlayOpacity;         // alpha of the tunnel overlay; 1.3 after a beat step
-    int primitiveCounts[GL_POLYGON + 1];  // glBegin calls per mode since the last reset
+    int primitiveCounts[GL_POLYGON + 1];  // draws per mode since the last reset
+    CFigureBatch patchBatch;      // a cluster ball's vertices, refilled per ball
+    CFigureBatch sphereCorners;   // a rippling sphere's corners, each once
+    CFigureBatch sphereBatch;     // its cells' corners, four each
 };

@@ -5,6 +5,7 @@
 
 #include "engine/CEngine.h"
 #include "engine/CVector3.h"
+#include "scenes/CFigureBatch.h"
 
 namespace {
 
@@ -66,6 +67,29 @@ CVector3 unitVector(double theta, double phi)
 }
 
 const GLfloat kWhite[4] = {1, 1, 1, 1};
+
+// A patch of a ball: its corners' directions from the centre and the corners.
+struct Patch
+{
+    CVector3 nE, nF, nG, nH;
+    CVector3 e, f, g, h;
+};
+
+// Patch j of band i of a ball of n segments at centre m, radius r (world units).
+Patch patchAt(const CVector3 &m, int n, float r, int i, int j)
+{
+    const double thetaA = 2 * kPi * (i + kPatchCover) / n - kHalfPi;
+    const double thetaB = 2 * kPi * i / n - kHalfPi;
+    const double phi = 2 * kPi * j / n;
+    const double phiNext = 2 * kPi * (j + kPatchCover) / n;
+    Patch p{unitVector(thetaA, phi), unitVector(thetaB, phi), unitVector(thetaB, phiNext), unitVector(thetaA, phiNext),
+            CVector3(0, 0, 0), CVector3(0, 0, 0), CVector3(0, 0, 0), CVector3(0, 0, 0)};
+    p.e = m + p.nE * r;
+    p.f = m + p.nF * r;
+    p.g = m + p.nG * r;
+    p.h = m + p.nH * r;
+    return p;
+}
 
 // True where a lit patch-ball quad glowing white shows exactly what the unlit quad shows: white
 // current colour and material alpha, one-sided lighting, no fog, no texture image bound (texturing
@@ -168,11 +192,93 @@ void CTube::drawPatchBall(float mx, float my, float mz, double radius, int count
     const float r = static_cast<float>(std::fabs(radius));
     if (drawnAsPoint(m, n, radius))
         return;
-    // The fast form keeps lighting on: the unlit white quads come out of the lighting as white when the
-    // material glows white, and a material change costs the driver no separate draw.
     GLfloat emission[4] = {0, 0, 0, 1};
-    engine->drawShape([&] { drawPatches(m, n, r, false, emission); },
-                      [&] { drawPatches(m, n, r, quadsLightToWhite(emission), emission); });
+    engine->drawShape([&] { drawPatches(m, n, r, false, emission); }, [&] { drawPatchesFast(m, n, r); });
+}
+
+void CTube::drawPatchesFast(const CVector3 &m, int n, float r)
+{
+    // The fast form keeps lighting on: the unlit white quads come out of the lighting as white when the
+    // material glows white, so quads and walls share one lit draw, in the reference's order.
+    GLfloat emission[4];
+    const bool white = quadsLightToWhite(emission);
+    // The walls' emission then comes from their vertex colour, which the driver's lighting adds to the
+    // ambient product in one fused step: the same to the bit as its own sum only for a black emission.
+    if (white && emission[0] == 0.0f && emission[1] == 0.0f && emission[2] == 0.0f) {
+        // A quad too near a side of the view to tell how llvmpipe splits it keeps the ball a draw per patch.
+        if (fillPatches(m, n, r, emission)) {
+            drawLitBatch(patchBatch, emission);
+            return;
+        }
+    }
+    drawPatches(m, n, r, white, emission);
+}
+
+bool CTube::fillPatches(const CVector3 &m, int n, float r, const GLfloat emission[4])
+{
+    const CVector3 origin(0, 0, 0);
+    patchBatch.clear();
+    patchBatch.loadView();
+    auto put = [&](const CVector3 &p, const CVector3 &normal, const GLfloat colour[4]) {
+        CFigureBatch::Vertex &v = patchBatch.add();
+        v.position[0] = p.x, v.position[1] = p.y, v.position[2] = p.z;
+        v.normal[0] = normal.x, v.normal[1] = normal.y, v.normal[2] = normal.z;
+        for (int k = 0; k < 4; ++k)
+            v.colour[k] = colour[k];
+    };
+    for (int i = 0; i < n / 2; ++i) {
+        for (int j = 0; j <= n; ++j) {
+            const Patch patch = patchAt(m, n, r, i, j);
+            const CVector3 &nE = patch.nE, &nF = patch.nF, &nG = patch.nG, &nH = patch.nH;
+            const CVector3 &e = patch.e, &f = patch.f, &g = patch.g, &h = patch.h;
+            // The quad as llvmpipe splits it in a draw of its own: E, F, G and E, G, H, or, where the
+            // draw clips, E, F, H and F, G, H.
+            bool clipped = false;
+            for (const CVector3 *corner : {&e, &f, &g, &h}) {
+                const GLfloat p[3] = {corner->x, corner->y, corner->z};
+                const CFigureBatch::Side side = patchBatch.side(p);
+                if (side == CFigureBatch::Side::Edge)
+                    return false;
+                clipped = clipped || side == CFigureBatch::Side::Outside;
+            }
+            const CVector3 *corners[4] = {&e, &f, &g, &h};
+            const CVector3 *normals[4] = {&nE, &nF, &nG, &nH};
+            static const int kSplitAC[6] = {0, 1, 2, 0, 2, 3}, kSplitBD[6] = {0, 1, 3, 1, 2, 3};
+            for (const int k : clipped ? kSplitBD : kSplitAC)
+                put(*corners[k], *normals[k], kWhite);
+            const CVector3 walls[4][2] = {{e, f}, {e, g}, {g, h}, {h, f}};
+            for (const auto &wall : walls) {
+                const CVector3 normal = CEngine::faceNormal(m, wall[0], wall[1]);
+                put(origin, normal, emission);
+                put(wall[0], normal, emission);
+                put(wall[1], normal, emission);
+            }
+        }
+    }
+    return true;
+}
+
+void CTube::drawLitBatch(const CFigureBatch &batch, const GLfloat emission[4])
+{
+    // Each vertex's colour is the material's emission: white on the quads, the material's own on the walls.
+    GLfloat colour[4];
+    GLint face = 0, mode = 0;
+    glGetFloatv(GL_CURRENT_COLOR, colour);
+    glGetIntegerv(GL_COLOR_MATERIAL_FACE, &face);
+    glGetIntegerv(GL_COLOR_MATERIAL_PARAMETER, &mode);
+    glEnable(GL_LIGHTING);
+    glColorMaterial(GL_FRONT_AND_BACK, GL_EMISSION);
+    glEnable(GL_COLOR_MATERIAL);
+    ++primitiveCounts[GL_TRIANGLES];
+    batch.draw(GL_TRIANGLES, true, false);
+    glDisable(GL_COLOR_MATERIAL);
+    glColorMaterial(static_cast<GLenum>(face), static_cast<GLenum>(mode));
+    glMaterialfv(GL_FRONT_AND_BACK, GL_EMISSION, emission);
+    glColor4fv(colour);
+    // The current normal the reference's last wall left.
+    glNormal3fv(batch.back().normal);
+    glEnable(GL_TEXTURE_2D);
+    glDisable(GL_LIGHTING);
 }
 
 void CTube::drawPatches(const CVector3 &m, int n, float r, bool litQuads, const GLfloat emission[4])
@@ -182,19 +288,10 @@ void CTube::drawPatches(const CVector3 &m, int n, float r, bool litQuads, const 
     if (litQuads)
         glEnable(GL_LIGHTING);
     for (int i = 0; i < n / 2; ++i) {
-        const double thetaA = 2 * kPi * (i + kPatchCover) / n - kHalfPi;
-        const double thetaB = 2 * kPi * i / n - kHalfPi;
         for (int j = 0; j <= n; ++j) {
-            const double phi = 2 * kPi * j / n;
-            const double phiNext = 2 * kPi * (j + kPatchCover) / n;
-            const CVector3 nE = unitVector(thetaA, phi);
-            const CVector3 nF = unitVector(thetaB, phi);
-            const CVector3 nG = unitVector(thetaB, phiNext);
-            const CVector3 nH = unitVector(thetaA, phiNext);
-            const CVector3 e = m + nE * r;
-            const CVector3 f = m + nF * r;
-            const CVector3 g = m + nG * r;
-            const CVector3 h = m + nH * r;
+            const Patch patch = patchAt(m, n, r, i, j);
+            const CVector3 &nE = patch.nE, &nF = patch.nF, &nG = patch.nG, &nH = patch.nH;
+            const CVector3 &e = patch.e, &f = patch.f, &g = patch.g, &h = patch.h;
 
             if (litQuads)
                 glMaterialfv(GL_FRONT_AND_BACK, GL_EMISSION, kWhite);
@@ -261,6 +358,12 @@ void CTube::drawDisplacedSphere(float mx, float my, float mz, double radius, int
     const float r = static_cast<float>(std::fabs(radius));
     if (drawnAsPoint(m, n, radius))
         return;
+    CEngine::instance()->drawShape([&] { drawSphereCells(m, n, r, primitive); },
+                                   [&] { drawSphereFast(m, n, r, primitive); });
+}
+
+void CTube::drawSphereCells(const CVector3 &m, int n, float r, GLenum primitive)
+{
     const float nf = static_cast<float>(n);
     // One corner of a cell: longitude step j, latitude step i.
     auto corner = [&](int j, int i) {
@@ -280,6 +383,59 @@ void CTube::drawDisplacedSphere(float mx, float my, float mz, double radius, int
             glEnable(GL_TEXTURE_2D);
         }
     }
+}
+
+void CTube::drawSphereFast(const CVector3 &m, int n, float r, GLenum primitive)
+{
+    const bool solid = primitive == GL_QUADS;
+    if (!solid && primitive != GL_LINE_STRIP) {
+        drawSphereCells(m, n, r, primitive);
+        return;
+    }
+    // The corners, each once: longitude steps 0 to n + 1, latitude steps 0 to n / 2.
+    const int columns = n + 2, rows = n / 2 + 1;
+    const float nf = static_cast<float>(n);
+    sphereCorners.clear();
+    for (int i = 0; i < rows; ++i)
+        for (int j = 0; j < columns; ++j) {
+            const CVector3 dir = unitVector(2 * kPi * i / n - kHalfPi, 2 * kPi * j / n);
+            const CVector3 p =
+                m + dir * (r + sphereDisplacement(static_cast<float>(j), static_cast<float>(i), nf));
+            CFigureBatch::Vertex &v = sphereCorners.add();
+            v.position[0] = p.x, v.position[1] = p.y, v.position[2] = p.z;
+            v.normal[0] = dir.x, v.normal[1] = dir.y, v.normal[2] = dir.z;
+            v.texCoord[0] = j / nf, v.texCoord[1] = 2 * i / nf;
+        }
+    sphereCorners.loadView();
+    // Where the driver clips, the diagonal of each quad depends on the vertices drawn before it.
+    if (solid && !sphereCorners.insideView()) {
+        drawSphereCells(m, n, r, primitive);
+        return;
+    }
+    // A cell's corners (longitude, latitude step from its first) in the reference's order.
+    static const int kCellCorners[4][2] = {{0, 1}, {0, 0}, {1, 0}, {1, 1}};
+    sphereBatch.clear();
+    for (int i = 0; i < n / 2; ++i)
+        for (int j = 0; j <= n; ++j)
+            for (const auto &c : kCellCorners)
+                sphereBatch.add() = sphereCorners.at((i + c[1]) * columns + j + c[0]);
+    if (solid) {
+        ++primitiveCounts[GL_TRIANGLES];
+        sphereBatch.drawQuads(false, true);
+    } else {
+        // One strip per cell as in the reference, the first before texturing comes on.
+        ++primitiveCounts[GL_LINE_STRIP];
+        sphereBatch.bind(false, true);
+        glDrawArrays(GL_LINE_STRIP, 0, 4);
+        CFigureBatch::unbind();
+        glEnable(GL_TEXTURE_2D);
+        sphereBatch.drawLineStrips(1, 4, false, true);
+    }
+    glEnable(GL_TEXTURE_2D);
+    // The normal and texture coordinate the reference's last corner left.
+    const CFigureBatch::Vertex &last = sphereBatch.back();
+    glNormal3fv(last.normal);
+    glTexCoord2fv(last.texCoord);
 }
 
 void CTube::drawKnotTube(float p, float q)

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <GL/glu.h>
+
 #include <array>
 #include <cmath>
 #include <functional>
@@ -9,6 +11,7 @@
 
 #include "SceneFrames.h"
 #include "engine/CEngine.h"
+#include "engine/CRenderPath.h"
 #include "scenes/CTube.h"
 #include "support/GLContext.h"
 #include "support/GLFeedback.h"
@@ -66,6 +69,34 @@ std::vector<GLfloat> feedback(const std::function<void()> &draw)
     return GLFeedback::capture(draw);
 }
 
+// The scene's lens (75 degrees, aspect 2) and the state it draws its figures in: white, no texture
+// image, no fog, depth test; the matrices as they were again at the end of the scope.
+struct FigureView
+{
+    FigureView()
+    {
+        glMatrixMode(GL_PROJECTION);
+        glPushMatrix();
+        glLoadIdentity();
+        gluPerspective(75, 2, 0.1, 900);
+        glMatrixMode(GL_MODELVIEW);
+        glPushMatrix();
+        glBindTexture(GL_TEXTURE_2D, 0);
+        glColor4f(1, 1, 1, 1);
+        glDisable(GL_FOG);
+        glEnable(GL_DEPTH_TEST);
+    }
+    ~FigureView()
+    {
+        glPopMatrix();
+        glMatrixMode(GL_PROJECTION);
+        glPopMatrix();
+        glMatrixMode(GL_MODELVIEW);
+    }
+    FigureView(const FigureView &) = delete;
+    FigureView &operator=(const FigureView &) = delete;
+};
+
 struct Counts
 {
     int points, quads, triangles, lineStrips;
@@ -77,10 +108,20 @@ Counts counts(const CTube &tube)
             tube.getPrimitiveCount(GL_TRIANGLES), tube.getPrimitiveCount(GL_LINE_STRIP)};
 }
 
+void expectCounts(const CTube &tube, const Counts &expected)
+{
+    const Counts got = counts(tube);
+    EXPECT_EQ(got.points, expected.points);
+    EXPECT_EQ(got.quads, expected.quads);
+    EXPECT_EQ(got.triangles, expected.triangles);
+    EXPECT_EQ(got.lineStrips, expected.lineStrips);
+}
+
 }  // namespace
 
 TEST_F(Tube, FiguresOpenOnePrimitivePerPatchOrCell)
 {
+    CEngine::instance()->setRenderPath(RenderMode::Reference);
     struct Case
     {
         const char *name;
@@ -107,12 +148,97 @@ TEST_F(Tube, FiguresOpenOnePrimitivePerPatchOrCell)
         SCOPED_TRACE(c.name);
         tube->resetPrimitiveCounts();
         c.draw(*tube);
-        const Counts got = counts(*tube);
-        EXPECT_EQ(got.points, c.expected.points);
-        EXPECT_EQ(got.quads, c.expected.quads);
-        EXPECT_EQ(got.triangles, c.expected.triangles);
-        EXPECT_EQ(got.lineStrips, c.expected.lineStrips);
+        expectCounts(*tube, c.expected);
     }
+    CEngine::instance()->setRenderPath(RenderMode::Fast);
+}
+
+TEST_F(Tube, FastFormsDrawAFigureInOneCallWhereNothingIsClipped)
+{
+    const FigureView view;
+    struct Case
+    {
+        const char *name;
+        float eyeZ;  // world units from the figure's centre
+        std::function<void(CTube &)> draw;
+        Counts expected;
+    };
+    const Case cases[] = {
+        // Far enough for the whole figure to lie inside the view: one draw.
+        {"patch ball 16", -70, [](CTube &t) { t.drawPatchBall(0, 0, 0, 10, 16); }, {0, 0, 1, 0}},
+        {"sphere 38", -70, [](CTube &t) { t.drawDisplacedSphere(0, 0, 0, 15, 38, GL_QUADS); }, {0, 0, 1, 0}},
+        {"wire sphere 58", -70, [](CTube &t) { t.drawDisplacedSphere(0, 0, 0, 18.3, 58, GL_LINE_STRIP); },
+         {0, 0, 0, 1}},
+        // So near that corners fall outside the view: the ball's quads each drew alone in the reference,
+        // so their split is known and the ball stays one draw; the sphere's quads were drawn in runs that
+        // the driver cuts where its vertex buffer fills, so it keeps the reference's draws.
+        {"patch ball 16, near", -12, [](CTube &t) { t.drawPatchBall(0, 0, 0, 10, 16); }, {0, 0, 1, 0}},
+        {"sphere 38, near", -20, [](CTube &t) { t.drawDisplacedSphere(0, 0, 0, 15, 38, GL_QUADS); },
+         {0, 741, 0, 0}},
+        // Lines split no quads: one draw even where clipped.
+        {"wire sphere 58, near", -20,
+         [](CTube &t) { t.drawDisplacedSphere(0, 0, 0, 18.3, 58, GL_LINE_STRIP); }, {0, 0, 0, 1}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        glLoadIdentity();
+        gluLookAt(0, 0, c.eyeZ, 0, 0, 0, 0, 1, 0);
+        tube->resetPrimitiveCounts();
+        c.draw(*tube);
+        expectCounts(*tube, c.expected);
+    }
+}
+
+// The viewport's pixels after draw on the given path, drawn on black with a clear depth buffer.
+std::vector<unsigned char> drawnOn(RenderMode mode, const std::function<void()> &draw)
+{
+    GLint view[4];
+    glGetIntegerv(GL_VIEWPORT, view);
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    CEngine::instance()->setRenderPath(mode);
+    draw();
+    CEngine::instance()->setRenderPath(RenderMode::Fast);
+    std::vector<unsigned char> rgb(static_cast<size_t>(view[2]) * view[3] * 3);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(view[0], view[1], view[2], view[3], GL_RGB, GL_UNSIGNED_BYTE, rgb.data());
+    return rgb;
+}
+
+TEST_F(Tube, FastFiguresDrawTheReferencePixels)
+{
+    const FigureView view;
+    tube->setLocalTime(4321);
+    struct Case
+    {
+        const char *name;
+        float distance;  // world units from the figure's centre to the eye
+        int eyes;        // eyes around the centre, each a picture
+        std::function<void(CTube &)> draw;
+    };
+    // Whole in the view, and so near that the view clips many quads (the ball's then split the other way;
+    // a wall shows through along a quad's diagonal only where their depths tie, at a few pixels of a
+    // few pictures) and lines.
+    const Case cases[] = {
+        {"patch ball", 28, 2, [](CTube &t) { t.drawPatchBall(0, 0, 0, 10, 16); }},
+        {"patch ball, clipped", 15.5f, 24, [](CTube &t) { t.drawPatchBall(0, 0, 0, 10, 16); }},
+        {"sphere", 60, 2, [](CTube &t) { t.drawDisplacedSphere(0, 0, 0, 15, 38, GL_QUADS); }},
+        {"wire sphere, clipped", 20, 4,
+         [](CTube &t) { t.drawDisplacedSphere(0, 0, 0, 18.3f, 58, GL_LINE_STRIP); }},
+    };
+    constexpr double kEyeTurn = 0.7;  // radians between eyes
+    for (const Case &c : cases)
+        for (int e = 0; e < c.eyes; ++e) {
+            SCOPED_TRACE(testing::Message() << c.name << ", eye " << e);
+            glLoadIdentity();
+            gluLookAt(c.distance * std::sin(kEyeTurn * e), 3, -c.distance * std::cos(kEyeTurn * e), 0, 0, 0, 0, 1, 0);
+            const std::vector<unsigned char> reference = drawnOn(RenderMode::Reference, [&] { c.draw(*tube); });
+            size_t lit = 0;
+            for (unsigned char level : reference)
+                lit += level > 0;
+            EXPECT_GT(lit, reference.size() / 50) << "the figure must fill much of the view";
+            EXPECT_TRUE(drawnOn(RenderMode::Fast, [&] { c.draw(*tube); }) == reference);
+        }
 }
 
 TEST_F(Tube, TooFewSegmentsOrNoRadiusDrawOnePointAtTheCentre)
@@ -184,7 +310,9 @@ TEST_F(Tube, BeatsTwoAndFourRaiseBallDetailToSixteen)
     EXPECT_EQ(tube->getFigureMode(), 0);
 
     tube->resetPrimitiveCounts();
+    CEngine::instance()->setRenderPath(RenderMode::Reference);
     tube->drawBallCluster();
+    CEngine::instance()->setRenderPath(RenderMode::Fast);
     EXPECT_EQ(tube->getPrimitiveCount(GL_POINTS), 0);
     EXPECT_EQ(tube->getPrimitiveCount(GL_QUADS), 816);
     EXPECT_EQ(tube->getPrimitiveCount(GL_TRIANGLES), 816);

@@ -126,9 +126,14 @@ TEST_P(ScenePaths, CloudsFastFrameMatchesTheReference)
 TEST_P(ScenePaths, TubeFastFrameMatchesTheReference)
 {
     REQUIRE_GL();
-    // The ball cluster in the room, growing finer on the beats, then in the tunnel.
+    // The ball cluster in the room, growing finer on the beats, then in the tunnel; at full detail in both;
+    // the rippling spheres (the knot and the spheres come in one beat step) in the tunnel and in the room.
+    // The spheres' moments lie clear of the view's sides: where they clip, the driver's split of their
+    // quads depends on the vertices drawn before them, on either path.
     expectPathsAgree(GetParam(), [] { return new CTube(); }, "glowcube",
-                     {{3000, 73000, 2}, {3500, 73500, 4}, {4000, 74000, 2}, {5000, 114000, 0}});
+                     {{3000, 73000, 2}, {3500, 73500, 4}, {4000, 74000, 2}, {5000, 114000, 0}, {5500, 75500, 4},
+                      {6000, 76000, 2}, {6500, 76500, 4}, {7000, 77000, 2}, {9000, 69000, 0}, {12000, 112000, 0},
+                      {24300, 114300, 4}, {26000, 86000, 0}, {6000, 114000, 0}, {10000, 118000, 0}});
 }
 
 TEST_P(ScenePaths, TwistFastFrameMatchesTheReference)
