@@ -172,15 +172,7 @@ void COfflineShow::startReadBack()
 
 bool COfflineShow::takeRenderArea(unsigned char *rgb)
 {
-    if (pending == 0)
-        return false;
-    const unsigned char *bgra = readCopies[oldest].data();
-    if (readBuffers[oldest]) {
-        glBindBuffer(GL_PIXEL_PACK_BUFFER, readBuffers[oldest]);
-        const GLsizeiptr readBytes = static_cast<GLsizeiptr>(render.width) * 4 * render.height;
-        bgra = static_cast<const unsigned char *>(glMapBufferRange(GL_PIXEL_PACK_BUFFER, 0, readBytes, GL_MAP_READ_BIT));
-    }
-    if (bgra) {
+    return takeReadBack([&](const unsigned char *bgra) {
         const size_t rowBytes = static_cast<size_t>(render.width) * 3, readRowBytes = static_cast<size_t>(render.width) * 4;
         unsigned char *rows = supersample > 1 ? drawnRows.data() : rgb;
         for (int row = 0; row < render.height; ++row) {  // GL rows run bottom-up, video rows top-down
@@ -194,7 +186,31 @@ bool COfflineShow::takeRenderArea(unsigned char *rgb)
         }
         if (supersample > 1)
             BoxFilter::reduce(rows, render.width, render.height, supersample, rgb);
+    });
+}
+
+bool COfflineShow::handReadBack(CVideoEncoder &encoder, unsigned char *rgb, bool *readFailed)
+{
+    bool taken = false;
+    if (encoderRows() == CVideoEncoder::Rows::BgrxBottomUp)
+        *readFailed = !takeReadBack([&](const unsigned char *bgrx) { taken = encoder.writeFrame(bgrx); });
+    else if (!(*readFailed = !takeRenderArea(rgb)))
+        taken = encoder.writeFrame(rgb);
+    return taken;
+}
+
+bool COfflineShow::takeReadBack(const std::function<void(const unsigned char *bgrx)> &use)
+{
+    if (pending == 0)
+        return false;
+    const unsigned char *bgra = readCopies[oldest].data();
+    if (readBuffers[oldest]) {
+        glBindBuffer(GL_PIXEL_PACK_BUFFER, readBuffers[oldest]);
+        const GLsizeiptr readBytes = static_cast<GLsizeiptr>(render.width) * 4 * render.height;
+        bgra = static_cast<const unsigned char *>(glMapBufferRange(GL_PIXEL_PACK_BUFFER, 0, readBytes, GL_MAP_READ_BIT));
     }
+    if (bgra)
+        use(bgra);
     if (readBuffers[oldest]) {
         glUnmapBuffer(GL_PIXEL_PACK_BUFFER);
         glBindBuffer(GL_PIXEL_PACK_BUFFER, 0);

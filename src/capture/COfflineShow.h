@@ -2,8 +2,10 @@
 
 #include <chrono>
 #include <csignal>
+#include <functional>
 #include <vector>
 
+#include "capture/CVideoEncoder.h"
 #include "engine/CFrameTarget.h"
 
 class CDemo;
@@ -43,6 +45,19 @@ public:
     void startReadBack();
     // Waits for the oldest read-back started and writes it as readRenderArea would; false when none is pending.
     bool takeRenderArea(unsigned char *rgb);
+    // The frames' layout handReadBack gives an encoder: the read-back as read, unless it needs filtering.
+    CVideoEncoder::Rows encoderRows() const
+    {
+        return supersample == 1 ? CVideoEncoder::Rows::BgrxBottomUp : CVideoEncoder::Rows::RgbTopDown;
+    }
+    // Hands the oldest read-back to encoder, opened with encoderRows() (through rgb, outputSize() x 3 bytes,
+    // where it is filtered): the render thread neither turns nor reorders the rows, ffmpeg does. false when
+    // none was pending or it could not be read (*readFailed true), or when ffmpeg no longer takes frames.
+    bool handReadBack(CVideoEncoder &encoder, unsigned char *rgb, bool *readFailed);
+    // Waits for the oldest read-back started and calls use with it as GL gave it: rows bottom-up, 4 bytes a
+    // pixel (B, G, R, a fourth to ignore), the render size; the bytes are valid only during the call. false
+    // when none is pending or it cannot be read.
+    bool takeReadBack(const std::function<void(const unsigned char *bgrx)> &use);
     int pendingReadBacks() const { return pending; }
     static constexpr int kReadBacks = 2;
     // Shows the finished frame scaled into the window (buffer swap) and lets the window system's events pass.
