@@ -7,6 +7,8 @@
 
 #include "capture/CVideoEncoder.h"
 #include "engine/CFrameTarget.h"
+#include "engine/CRenderArea.h"
+#include "engine/passes/CFrameCopy.h"
 
 class CDemo;
 class CProgressBar;
@@ -40,8 +42,10 @@ public:
     RenderSize outputSize() const;
     // Reads the finished frame's render area as top-down RGB, outputSize() x 3 bytes.
     void readRenderArea(unsigned char *rgb);
-    // Starts reading the frame's render area back without waiting for its drawing to finish (into a pixel
-    // buffer object where the context has them); at most kReadBacks are pending, takeRenderArea ends one.
+    // Starts reading the frame's render area back without waiting for its drawing to finish (a copy drawn in
+    // the GL's own queue where the show draws off-screen, else into a pixel buffer object where the context has
+    // them): the next frame's work goes to the GL while this one's last steps rasterise. At most kReadBacks are
+    // pending, takeRenderArea ends one.
     void startReadBack();
     // Waits for the oldest read-back started and writes it as readRenderArea would; false when none is pending.
     bool takeRenderArea(unsigned char *rgb);
@@ -79,6 +83,8 @@ public:
 private:
     // The window, with or without a depth buffer (the off-screen target needs none).
     static bool openWindow(const char *program, int width, int height, bool depth);
+    // The read-backs' copy textures and their frame buffers, made anew at the render size (allocates).
+    void defineReadCopies();
 
     static const char *windowProgram;    // the name openWindow gave the window
     int fps;
@@ -92,6 +98,12 @@ private:
     std::vector<unsigned char> bottomUp; // one render area as GL reads it, bottom row first
     GLuint readBuffers[kReadBacks];      // pixel buffer objects of the read-backs, 0 where there are none
     std::vector<unsigned char> readCopies[kReadBacks];  // the read-backs themselves where there are none
+    // Where the show draws off-screen: each pending read-back's render area, copied in the GL's queue, and
+    // a frame buffer to read it back from; 0 elsewhere.
+    GLuint copyTextures[kReadBacks] = {};
+    GLuint copyFramebuffers[kReadBacks] = {};
+    CRenderArea copyArea;                // the render size, for the copies
+    CFrameCopy frameCopy{copyArea};
     int oldest;                          // index of the oldest pending read-back
     int pending;                         // read-backs started and not yet taken
     std::chrono::steady_clock::time_point lastPreview;
