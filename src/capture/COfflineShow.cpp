@@ -221,11 +221,30 @@ bool COfflineShow::takeRenderArea(unsigned char *rgb)
 bool COfflineShow::handReadBack(CVideoEncoder &encoder, unsigned char *rgb, bool *readFailed)
 {
     bool taken = false;
-    if (encoderRows() == CVideoEncoder::Rows::BgrxBottomUp)
-        *readFailed = !takeReadBack([&](const unsigned char *bgrx) { taken = encoder.writeFrame(bgrx); });
-    else if (!(*readFailed = !takeRenderArea(rgb)))
-        taken = encoder.writeFrame(rgb);
+    *readFailed = false;
+    if (encoderRows() == CVideoEncoder::Rows::RgbTopDown) {
+        *readFailed = !takeRenderArea(rgb);
+        return !*readFailed && encoder.writeFrame(rgb);
+    }
+    if (pending > 0 && copyTextures[oldest]) {
+        // The copy is read straight into the encoder's queue: no copy of it in between.
+        const int slot = oldest;
+        oldest = (oldest + 1) % kReadBacks;
+        --pending;
+        return encoder.writeFrameWith([&](unsigned char *bgrx) { readCopy(slot, bgrx); });
+    }
+    *readFailed = !takeReadBack([&](const unsigned char *bgrx) { taken = encoder.writeFrame(bgrx); });
     return taken;
+}
+
+void COfflineShow::readCopy(int slot, unsigned char *bgrx)
+{
+    GLint read = 0;
+    glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &read);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, copyFramebuffers[slot]);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, render.width, render.height, GL_BGRA, GL_UNSIGNED_BYTE, bgrx);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(read));
 }
 
 bool COfflineShow::takeReadBack(const std::function<void(const unsigned char *bgrx)> &use)
@@ -234,12 +253,7 @@ bool COfflineShow::takeReadBack(const std::function<void(const unsigned char *bg
         return false;
     const unsigned char *bgra = readCopies[oldest].data();
     if (copyTextures[oldest]) {
-        GLint read = 0;
-        glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &read);
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, copyFramebuffers[oldest]);
-        glPixelStorei(GL_PACK_ALIGNMENT, 1);
-        glReadPixels(0, 0, render.width, render.height, GL_BGRA, GL_UNSIGNED_BYTE, readCopies[oldest].data());
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(read));
+        readCopy(oldest, readCopies[oldest].data());
     } else if (readBuffers[oldest]) {
         glBindBuffer(GL_PIXEL_PACK_BUFFER, readBuffers[oldest]);
         const GLsizeiptr readBytes = static_cast<GLsizeiptr>(render.width) * 4 * render.height;

@@ -85,6 +85,8 @@ private:
     static bool openWindow(const char *program, int width, int height, bool depth);
     // The read-backs' copy textures and their frame buffers, made anew at the render size (allocates).
     void defineReadCopies();
+    // bgrx (render size x 4 bytes) := the copy of read-back slot, read back from the GL.
+    void readCopy(int slot, unsigned char *bgrx);
 
     static const char *windowProgram;    // the name openWindow gave the window
     int fps;

@@ -159,6 +159,11 @@ bool CVideoEncoder::open(const std::string &path, int width, int height, int fps
 
 bool CVideoEncoder::writeFrame(const unsigned char *rgb)
 {
+    return writeFrameWith([&](unsigned char *slot) { std::memcpy(slot, rgb, frameBytes); });
+}
+
+bool CVideoEncoder::writeFrameWith(const std::function<void(unsigned char *slot)> &fill)
+{
     std::unique_lock<std::mutex> guard(lock);
     changed.wait(guard, [this] { return queued < queue.size() || failed || !writer.joinable(); });
     if (failed || !writer.joinable()) {
@@ -167,7 +172,7 @@ bool CVideoEncoder::writeFrame(const unsigned char *rgb)
     }
     std::vector<unsigned char> &slot = queue[(first + queued) % queue.size()];
     guard.unlock();
-    std::memcpy(slot.data(), rgb, frameBytes);  // the slot is the caller's until counted as queued
+    fill(slot.data());  // the slot is the caller's until counted as queued
     guard.lock();
     ++queued;
     changed.notify_all();

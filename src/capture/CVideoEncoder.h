@@ -3,6 +3,7 @@
 #include <sys/types.h>
 
 #include <condition_variable>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -34,6 +35,9 @@ public:
     // Queues one frame of width x height px in the input layout for ffmpeg (copied; waits while the queue is full);
     // false once ffmpeg has gone.
     bool writeFrame(const unsigned char *rgb);
+    // The same for a frame that fill writes straight into the queue's next slot, all of its bytes; fill is not
+    // called once ffmpeg has gone.
+    bool writeFrameWith(const std::function<void(unsigned char *slot)> &fill);
     // Ends the input, waits for ffmpeg and moves the video under its name; false (nothing left) on failure.
     bool finish();
     // Stops ffmpeg and removes the temporary file.
