@@ -120,6 +120,7 @@ int captureVideo(const CommandLine &options, int lengthMs)
     const RenderSize size = show->outputSize();
     CVideoEncoder encoder;
     encoder.setOutputSize(options.videoWidth, options.videoHeight);
+    encoder.setInputRows(show->encoderRows());
     if (!encoder.open(options.captureFile, size.width, size.height, options.fps, frames, audio)) {
         std::fprintf(stderr, "%s: %s\n", kProgram, encoder.getError().c_str());
         return 1;
@@ -129,10 +130,7 @@ int captureVideo(const CommandLine &options, int lengthMs)
     show->setProgress(&progress);
     // Frame k is read back while frame k + 1 draws, and handed to ffmpeg's own thread after that.
     bool readFailed = false;
-    auto handOver = [&]() {
-        readFailed = !show->takeRenderArea(rgb.data());
-        return !readFailed && encoder.writeFrame(rgb.data());
-    };
+    auto handOver = [&]() { return show->handReadBack(encoder, rgb.data(), &readFailed); };
     bool writing = true;
     for (int k = 0; k < frames && !interrupted && writing; ++k) {
         show->renderAt(COfflineShow::frameTime(k, options.fps));

@@ -72,7 +72,11 @@ COfflineShow::COfflineShow(int fps, const char *scriptPath, const RenderSize &si
         drawnRows.resize(bottomUp.size());
     const size_t readBytes = static_cast<size_t>(render.width) * 4 * render.height;
     show = new CShow(CShow::Music::FollowsTimeline, scriptPath);
-    if (CGLFeatures::has(2, 1, "GL_ARB_pixel_buffer_object")) {
+    if (target.isOffscreen()) {
+        glGenTextures(kReadBacks, copyTextures);
+        glGenFramebuffers(kReadBacks, copyFramebuffers);
+        defineReadCopies();
+    } else if (CGLFeatures::has(2, 1, "GL_ARB_pixel_buffer_object")) {
         glGenBuffers(kReadBacks, readBuffers);
         for (const GLuint buffer : readBuffers) {
             glBindBuffer(GL_PIXEL_PACK_BUFFER, buffer);
@@ -131,7 +135,29 @@ bool COfflineShow::setRenderSize(const RenderSize &size)
     for (std::vector<unsigned char> &copy : readCopies)
         if (!copy.empty())
             copy.resize(readBytes);
+    if (copyTextures[0])
+        defineReadCopies();
     return true;
+}
+
+void COfflineShow::defineReadCopies()
+{
+    copyArea.setSize(render.width, render.height);
+    GLint bound = 0, framebuffer = 0;
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &framebuffer);
+    for (int i = 0; i < kReadBacks; ++i) {
+        readCopies[i].resize(static_cast<size_t>(render.width) * 4 * render.height);
+        // BGRA bytes, as the frame's own texture keeps them, so the copy is a plain texel quad.
+        glBindTexture(GL_TEXTURE_2D, copyTextures[i]);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, render.width, render.height, 0, GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
+        glBindFramebuffer(GL_FRAMEBUFFER, copyFramebuffers[i]);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, copyTextures[i], 0);
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(framebuffer));
+    glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(bound));
 }
 
 RenderSize COfflineShow::outputSize() const
@@ -159,7 +185,10 @@ void COfflineShow::startReadBack()
         return;
     const int slot = (oldest + pending) % kReadBacks;
     glReadBuffer(target.readBuffer());
-    if (readBuffers[slot]) {
+    if (copyTextures[slot]) {
+        // Drawn after the frame's last step, read once later steps have made the GL thread wait anyway.
+        frameCopy.copy(copyTextures[slot], 0, render.height / 4, render.width, render.height, CFrameCopy::Alpha::Frame);
+    } else if (readBuffers[slot]) {
         glBindBuffer(GL_PIXEL_PACK_BUFFER, readBuffers[slot]);
         glReadPixels(0, render.height / 4, render.width, render.height, GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
         glBindBuffer(GL_PIXEL_PACK_BUFFER, 0);
@@ -172,15 +201,7 @@ void COfflineShow::startReadBack()
 
 bool COfflineShow::takeRenderArea(unsigned char *rgb)
 {
-    if (pending == 0)
-        return false;
-    const unsigned char *bgra = readCopies[oldest].data();
-    if (readBuffers[oldest]) {
-        glBindBuffer(GL_PIXEL_PACK_BUFFER, readBuffers[oldest]);
-        const GLsizeiptr readBytes = static_cast<GLsizeiptr>(render.width) * 4 * render.height;
-        bgra = static_cast<const unsigned char *>(glMapBufferRange(GL_PIXEL_PACK_BUFFER, 0, readBytes, GL_MAP_READ_BIT));
-    }
-    if (bgra) {
+    return takeReadBack([&](const unsigned char *bgra) {
         const size_t rowBytes = static_cast<size_t>(render.width) * 3, readRowBytes = static_cast<size_t>(render.width) * 4;
         unsigned char *rows = supersample > 1 ? drawnRows.data() : rgb;
         for (int row = 0; row < render.height; ++row) {  // GL rows run bottom-up, video rows top-down
@@ -194,7 +215,52 @@ bool COfflineShow::takeRenderArea(unsigned char *rgb)
         }
         if (supersample > 1)
             BoxFilter::reduce(rows, render.width, render.height, supersample, rgb);
+    });
+}
+
+bool COfflineShow::handReadBack(CVideoEncoder &encoder, unsigned char *rgb, bool *readFailed)
+{
+    bool taken = false;
+    *readFailed = false;
+    if (encoderRows() == CVideoEncoder::Rows::RgbTopDown) {
+        *readFailed = !takeRenderArea(rgb);
+        return !*readFailed && encoder.writeFrame(rgb);
     }
+    if (pending > 0 && copyTextures[oldest]) {
+        // The copy is read straight into the encoder's queue: no copy of it in between.
+        const int slot = oldest;
+        oldest = (oldest + 1) % kReadBacks;
+        --pending;
+        return encoder.writeFrameWith([&](unsigned char *bgrx) { readCopy(slot, bgrx); });
+    }
+    *readFailed = !takeReadBack([&](const unsigned char *bgrx) { taken = encoder.writeFrame(bgrx); });
+    return taken;
+}
+
+void COfflineShow::readCopy(int slot, unsigned char *bgrx)
+{
+    GLint read = 0;
+    glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &read);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, copyFramebuffers[slot]);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, render.width, render.height, GL_BGRA, GL_UNSIGNED_BYTE, bgrx);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(read));
+}
+
+bool COfflineShow::takeReadBack(const std::function<void(const unsigned char *bgrx)> &use)
+{
+    if (pending == 0)
+        return false;
+    const unsigned char *bgra = readCopies[oldest].data();
+    if (copyTextures[oldest]) {
+        readCopy(oldest, readCopies[oldest].data());
+    } else if (readBuffers[oldest]) {
+        glBindBuffer(GL_PIXEL_PACK_BUFFER, readBuffers[oldest]);
+        const GLsizeiptr readBytes = static_cast<GLsizeiptr>(render.width) * 4 * render.height;
+        bgra = static_cast<const unsigned char *>(glMapBufferRange(GL_PIXEL_PACK_BUFFER, 0, readBytes, GL_MAP_READ_BIT));
+    }
+    if (bgra)
+        use(bgra);
     if (readBuffers[oldest]) {
         glUnmapBuffer(GL_PIXEL_PACK_BUFFER);
         glBindBuffer(GL_PIXEL_PACK_BUFFER, 0);

@@ -2,9 +2,13 @@
 
 #include <chrono>
 #include <csignal>
+#include <functional>
 #include <vector>
 
+#include "capture/CVideoEncoder.h"
 #include "engine/CFrameTarget.h"
+#include "engine/CRenderArea.h"
+#include "engine/passes/CFrameCopy.h"
 
 class CDemo;
 class CProgressBar;
@@ -38,11 +42,26 @@ public:
     RenderSize outputSize() const;
     // Reads the finished frame's render area as top-down RGB, outputSize() x 3 bytes.
     void readRenderArea(unsigned char *rgb);
-    // Starts reading the frame's render area back without waiting for its drawing to finish (into a pixel
-    // buffer object where the context has them); at most kReadBacks are pending, takeRenderArea ends one.
+    // Starts reading the frame's render area back without waiting for its drawing to finish (a copy drawn in
+    // the GL's own queue where the show draws off-screen, else into a pixel buffer object where the context has
+    // them): the next frame's work goes to the GL while this one's last steps rasterise. At most kReadBacks are
+    // pending, takeRenderArea ends one.
     void startReadBack();
     // Waits for the oldest read-back started and writes it as readRenderArea would; false when none is pending.
     bool takeRenderArea(unsigned char *rgb);
+    // The frames' layout handReadBack gives an encoder: the read-back as read, unless it needs filtering.
+    CVideoEncoder::Rows encoderRows() const
+    {
+        return supersample == 1 ? CVideoEncoder::Rows::BgrxBottomUp : CVideoEncoder::Rows::RgbTopDown;
+    }
+    // Hands the oldest read-back to encoder, opened with encoderRows() (through rgb, outputSize() x 3 bytes,
+    // where it is filtered): the render thread neither turns nor reorders the rows, ffmpeg does. false when
+    // none was pending or it could not be read (*readFailed true), or when ffmpeg no longer takes frames.
+    bool handReadBack(CVideoEncoder &encoder, unsigned char *rgb, bool *readFailed);
+    // Waits for the oldest read-back started and calls use with it as GL gave it: rows bottom-up, 4 bytes a
+    // pixel (B, G, R, a fourth to ignore), the render size; the bytes are valid only during the call. false
+    // when none is pending or it cannot be read.
+    bool takeReadBack(const std::function<void(const unsigned char *bgrx)> &use);
     int pendingReadBacks() const { return pending; }
     static constexpr int kReadBacks = 2;
     // Shows the finished frame scaled into the window (buffer swap) and lets the window system's events pass.
@@ -64,6 +83,10 @@ public:
 private:
     // The window, with or without a depth buffer (the off-screen target needs none).
     static bool openWindow(const char *program, int width, int height, bool depth);
+    // The read-backs' copy textures and their frame buffers, made anew at the render size (allocates).
+    void defineReadCopies();
+    // bgrx (render size x 4 bytes) := the copy of read-back slot, read back from the GL.
+    void readCopy(int slot, unsigned char *bgrx);
 
     static const char *windowProgram;    // the name openWindow gave the window
     int fps;
@@ -77,6 +100,12 @@ private:
     std::vector<unsigned char> bottomUp; // one render area as GL reads it, bottom row first
     GLuint readBuffers[kReadBacks];      // pixel buffer objects of the read-backs, 0 where there are none
     std::vector<unsigned char> readCopies[kReadBacks];  // the read-backs themselves where there are none
+    // Where the show draws off-screen: each pending read-back's render area, copied in the GL's queue, and
+    // a frame buffer to read it back from; 0 elsewhere.
+    GLuint copyTextures[kReadBacks] = {};
+    GLuint copyFramebuffers[kReadBacks] = {};
+    CRenderArea copyArea;                // the render size, for the copies
+    CFrameCopy frameCopy{copyArea};
     int oldest;                          // index of the oldest pending read-back
     int pending;                         // read-backs started and not yet taken
     std::chrono::steady_clock::time_point lastPreview;

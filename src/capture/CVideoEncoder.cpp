@@ -30,6 +30,9 @@ constexpr const char *kEncoderThreads = "1";
 constexpr const char *kAudioBitrate = "192k";
 // Frames that may wait for ffmpeg: enough to ride out one slow frame on either side.
 constexpr size_t kQueuedFrames = 3;
+// Bytes the pipe to ffmpeg holds (the most an unprivileged process may ask): a frame crosses it in a few
+// writes instead of one per 64 KiB, each waking ffmpeg's reading thread and our writing one.
+constexpr int kPipeBytes = 1 << 20;
 
 // Folder part of path with its trailing slash, or "./" for a bare name.
 std::string folderOf(const std::string &path)
@@ -70,7 +73,8 @@ bool CVideoEncoder::open(const std::string &path, int width, int height, int fps
                          const std::string &audioPath)
 {
     target = path;
-    frameBytes = static_cast<size_t>(width) * height * 3;
+    const bool bgrx = inputRows == Rows::BgrxBottomUp;
+    frameBytes = static_cast<size_t>(width) * height * (bgrx ? 4 : 3);
     struct stat info;
     if (path.empty() || path.back() == '/' || (stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode))) {
         error = "cannot write \"" + path + "\": it is a folder";
@@ -94,19 +98,23 @@ bool CVideoEncoder::open(const std::string &path, int width, int height, int fps
     const std::string audioInput = "file:" + audioPath;
     const std::string output = "file:" + temporary;  // "file:" so no part of the name reads as a protocol
     std::vector<const char *> args = {kEncoder, "-hide_banner", "-loglevel", "error", "-nostdin", "-y",
-                                      "-f", "rawvideo", "-pixel_format", "rgb24", "-video_size", size,
+                                      "-f", "rawvideo", "-pixel_format", bgrx ? "bgr0" : "rgb24", "-video_size", size,
                                       "-framerate", rate, "-i", "pipe:0"};
     if (!audioPath.empty())
         args.insert(args.end(), {"-i", audioInput.c_str(), "-map", "0:v:0", "-map", "1:a:0",
                                  "-c:a", "aac", "-b:a", kAudioBitrate});
-    // The same place as in a window of that size: as large as fits, centred, linear filtering, black bars.
-    char filter[160];
+    // Rows read back bottom-up are turned first; then the same place as in a window of that size: as large as
+    // fits, centred, linear filtering, black bars.
+    std::string filter = bgrx ? "vflip" : "";
     if (outputWidth > 0 && outputHeight > 0 && (outputWidth != width || outputHeight != height)) {
         const ScreenRect r = CFrameTarget::fit(width, height, outputWidth, outputHeight);
-        std::snprintf(filter, sizeof filter, "scale=%d:%d:flags=bilinear,pad=%d:%d:%d:%d:black", r.width, r.height,
+        char place[160];
+        std::snprintf(place, sizeof place, "scale=%d:%d:flags=bilinear,pad=%d:%d:%d:%d:black", r.width, r.height,
                       outputWidth, outputHeight, r.x, outputHeight - r.y - r.height);
-        args.insert(args.end(), {"-vf", filter});
+        filter += (filter.empty() ? "" : ",") + std::string(place);
     }
+    if (!filter.empty())
+        args.insert(args.end(), {"-vf", filter.c_str()});
     args.insert(args.end(), {"-c:v", "libx264", "-preset", kPreset, "-crf", kQuality, "-threads", kEncoderThreads,
                              "-pix_fmt", "yuv420p", "-t", seconds, "-fflags", "+bitexact", "-movflags", "+faststart",
                              output.c_str(), nullptr});
@@ -133,6 +141,7 @@ bool CVideoEncoder::open(const std::string &path, int width, int height, int fps
     posix_spawnattr_destroy(&attributes);
     ::close(pipeEnds[0]);
     input = pipeEnds[1];
+    fcntl(input, F_SETPIPE_SZ, kPipeBytes);  // where refused, the default size only costs more wake-ups
     if (spawned != 0) {
         child = -1;
         error = spawned == ENOENT ? "ffmpeg not found on PATH; install the Debian package \"ffmpeg\""
@@ -150,6 +159,11 @@ bool CVideoEncoder::open(const std::string &path, int width, int height, int fps
 
 bool CVideoEncoder::writeFrame(const unsigned char *rgb)
 {
+    return writeFrameWith([&](unsigned char *slot) { std::memcpy(slot, rgb, frameBytes); });
+}
+
+bool CVideoEncoder::writeFrameWith(const std::function<void(unsigned char *slot)> &fill)
+{
     std::unique_lock<std::mutex> guard(lock);
     changed.wait(guard, [this] { return queued < queue.size() || failed || !writer.joinable(); });
     if (failed || !writer.joinable()) {
@@ -158,7 +172,7 @@ bool CVideoEncoder::writeFrame(const unsigned char *rgb)
     }
     std::vector<unsigned char> &slot = queue[(first + queued) % queue.size()];
     guard.unlock();
-    std::memcpy(slot.data(), rgb, frameBytes);  // the slot is the caller's until counted as queued
+    fill(slot.data());  // the slot is the caller's until counted as queued
     guard.lock();
     ++queued;
     changed.notify_all();

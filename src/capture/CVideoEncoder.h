@@ -3,6 +3,7 @@
 #include <sys/types.h>
 
 #include <condition_variable>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -20,13 +21,23 @@ public:
     CVideoEncoder(const CVideoEncoder &) = delete;
     CVideoEncoder &operator=(const CVideoEncoder &) = delete;
 
+    // How the frames handed to writeFrame lie in memory: top-down RGB, or the rows as GL reads them back,
+    // bottom-up, 4 bytes a pixel in the order B, G, R and one byte ffmpeg ignores.
+    enum class Rows { RgbTopDown, BgrxBottomUp };
+
     // Scales the frames into a video of width x height px, shape kept, centred, black around (call before open).
     void setOutputSize(int width, int height);
+    // The layout of the frames from the next open on (RgbTopDown unless told); ffmpeg turns the rows and
+    // drops the fourth byte itself, so both give the same video byte for byte.
+    void setInputRows(Rows rows) { inputRows = rows; }
     // Starts ffmpeg for frameCount frames of width x height px at fps (audioPath empty: silent); false with getError().
     bool open(const std::string &path, int width, int height, int fps, int frameCount, const std::string &audioPath);
-    // Queues one frame of width x height x 3 bytes for ffmpeg (copied; waits while the queue is full);
+    // Queues one frame of width x height px in the input layout for ffmpeg (copied; waits while the queue is full);
     // false once ffmpeg has gone.
     bool writeFrame(const unsigned char *rgb);
+    // The same for a frame that fill writes straight into the queue's next slot, all of its bytes; fill is not
+    // called once ffmpeg has gone.
+    bool writeFrameWith(const std::function<void(unsigned char *slot)> &fill);
     // Ends the input, waits for ffmpeg and moves the video under its name; false (nothing left) on failure.
     bool finish();
     // Stops ffmpeg and removes the temporary file.
@@ -54,6 +65,7 @@ private:
     size_t frameBytes;
     int outputWidth;        // px of the video; 0: the frames' own size
     int outputHeight;       // px
+    Rows inputRows = Rows::RgbTopDown;
     pid_t child;            // ffmpeg, or -1
     int input;              // write end of ffmpeg's standard input, or -1
 

@@ -28,7 +28,8 @@ bool openOfflineWindow()
 
 // A video's frames are read back one frame late, while the next one draws: each must be, byte for byte,
 // what a read of the same frame right after its drawing gives (the still images' way, read by the driver
-// as RGB where the read-back takes the frame's own BGRA and reorders it).
+// as RGB where the read-back copies the frame's own BGRA in the GL's queue, reads the copy a frame later
+// and reorders it).
 TEST(ReadBack, FramesReadWhileTheNextDrawsAreTheFramesAsDrawn)
 {
     ASSERT_EQ(access(ShowPaths::kScript, R_OK), 0) << "run from the repository root, where data/ is";

@@ -105,3 +105,48 @@ TEST(VideoEncoder, AnEncoderThatStopsLeavesNoFileAndSaysSo)
     EXPECT_NE(encoder.getError().find("ffmpeg failed"), std::string::npos) << encoder.getError();
     EXPECT_TRUE(ffmpeg.others().empty());
 }
+
+// The frames as GL reads them back (rows bottom-up, B, G, R and a byte to ignore) give ffmpeg's video byte for
+// byte as the same frames in top-down RGB do, unscaled and scaled into a larger picture with bars; the
+// real encoder, a frame that changes everywhere, and a fourth byte that is noise.
+TEST(VideoEncoder, FramesAsReadBackGiveTheSameVideoAsTopDownRgb)
+{
+    char pattern[] = "/tmp/zorv-readback-XXXXXX";
+    const std::string folder = mkdtemp(pattern);
+    struct Case { int outputWidth, outputHeight; };
+    for (const Case &c : {Case{0, 0}, Case{600, 200}}) {
+        std::vector<unsigned char> videos[2];
+        for (const CVideoEncoder::Rows rows : {CVideoEncoder::Rows::RgbTopDown, CVideoEncoder::Rows::BgrxBottomUp}) {
+            const bool bgrx = rows == CVideoEncoder::Rows::BgrxBottomUp;
+            const std::string path = folder + (bgrx ? "/bgrx.mp4" : "/rgb.mp4");
+            CVideoEncoder encoder;
+            encoder.setOutputSize(c.outputWidth, c.outputHeight);
+            encoder.setInputRows(rows);
+            ASSERT_TRUE(encoder.open(path, kWidth, kHeight, kFps, kFrames / 4, "")) << encoder.getError();
+            for (int k = 0; k < kFrames / 4; ++k) {
+                std::vector<unsigned char> rgb(kFrameBytes);  // every row and channel its own, so a turn shows
+                for (size_t i = 0; i < rgb.size(); ++i) {
+                    const size_t y = i / (kWidth * 3), x = i / 3 % kWidth, channel = i % 3;
+                    rgb[i] = static_cast<unsigned char>((x * 3 + y * y * 5 + channel * 71 + k * 13) & 0xff);
+                }
+                std::vector<unsigned char> read(static_cast<size_t>(kWidth) * kHeight * 4);
+                for (int y = 0; y < kHeight; ++y)
+                    for (int x = 0; x < kWidth; ++x) {
+                        const unsigned char *from = &rgb[(static_cast<size_t>(y) * kWidth + x) * 3];
+                        unsigned char *to = &read[(static_cast<size_t>(kHeight - 1 - y) * kWidth + x) * 4];
+                        to[0] = from[2];
+                        to[1] = from[1];
+                        to[2] = from[0];
+                        to[3] = static_cast<unsigned char>(x * 37 + y * 11 + k);
+                    }
+                ASSERT_TRUE(encoder.writeFrame(bgrx ? read.data() : rgb.data())) << encoder.getError();
+            }
+            ASSERT_TRUE(encoder.finish()) << encoder.getError();
+            std::ifstream file(path, std::ios::binary);
+            videos[bgrx ? 1 : 0].assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+        }
+        EXPECT_FALSE(videos[0].empty());
+        EXPECT_TRUE(videos[0] == videos[1]) << "output " << c.outputWidth << "x" << c.outputHeight;
+    }
+    std::filesystem::remove_all(folder);
+}

@@ -342,8 +342,10 @@ double captureSeconds(COfflineShow &show, const std::vector<int> &moments, int f
     const int total = frames * static_cast<int>(moments.size());
     const RenderSize size = show.outputSize();
     std::vector<unsigned char> rgb(static_cast<size_t>(size.width) * size.height * 3);
+    bool readFailed = false;
     const Clock::time_point start = Clock::now();
     CVideoEncoder encoder;
+    encoder.setInputRows(show.encoderRows());
     bool written = encoder.open(path, size.width, size.height, kFps, total, CDataFolder::resolve(ShowPaths::kMusic));
     if (!written)
         std::fprintf(stderr, "bench: %s\n", encoder.getError().c_str());
@@ -353,12 +355,12 @@ double captureSeconds(COfflineShow &show, const std::vector<int> &moments, int f
             show.renderAt(moments[m] + COfflineShow::frameTime(k, kFps));
             show.startReadBack();
             if (show.pendingReadBacks() == COfflineShow::kReadBacks)
-                written = show.takeRenderArea(rgb.data()) && encoder.writeFrame(rgb.data());
+                written = show.handReadBack(encoder, rgb.data(), &readFailed);
             show.preview(m + 1 == moments.size() && k == frames);
         }
     }
     while (written && show.pendingReadBacks() > 0)
-        written = show.takeRenderArea(rgb.data()) && encoder.writeFrame(rgb.data());
+        written = show.handReadBack(encoder, rgb.data(), &readFailed);
     written = written && encoder.finish();
     const double seconds = msSince(start) / kMsPerSecond;
     std::remove(path.c_str());

@@ -194,15 +194,19 @@ void CGlowPass::blurInSquares(const CGlowReach &reach)
     glGetFloatv(GL_COLOR_CLEAR_VALUE, clear);
     glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
     glViewport(0, 0, area.glowSize(), area.glowSize());
-    // Black wherever no step draws, as in the steps' square: the cube lights only its reach.
-    for (int i = 1; i >= 0; --i) {
-        glBindFramebuffer(GL_FRAMEBUFFER, squareFramebuffers[i]);
+    // Black wherever no step draws, as in the steps' square: the cube lights only its reach. Each square is
+    // cleared right before its first step, so that clear and step are one batch of llvmpipe's work.
+    auto clearSquare = [&](int square) {
+        glBindFramebuffer(GL_FRAMEBUFFER, squareFramebuffers[square]);
+        glDisable(GL_SCISSOR_TEST);
         glClear(GL_COLOR_BUFFER_BIT);
-    }
-    glClearColor(clear[0], clear[1], clear[2], clear[3]);
-    glEnable(GL_SCISSOR_TEST);
+        glEnable(GL_SCISSOR_TEST);
+    };
+    clearSquare(0);
     drawCube(reach.cube(), nullptr);
     glUseProgram(blurProgram.id());
+    clearSquare(1);
+    glClearColor(clear[0], clear[1], clear[2], clear[3]);
     auto blur = [&](int from, GLfloat x, GLfloat y, const ScreenRect &area) {
         glBindFramebuffer(GL_FRAMEBUFFER, squareFramebuffers[1 - from]);
         glBindTexture(GL_TEXTURE_2D, squares[from]);
