@@ -63,7 +63,8 @@ CClouds::CClouds()
       camera(),
       cameraTimeOffset(0.0f),
       imageAlpha(0.0f),
-      particles()
+      particles(),
+      sprites(kCloudParticles, CSpriteBatch::Diagonal::OneThree)
 {
     CTextureManager *textures = CEngine::instance()->textureManager;
     particleTexture = textures->load("data/gfx/particle2.png");
@@ -173,10 +174,21 @@ void CClouds::draw()
 
 void CClouds::drawParticles()
 {
-    for (const CVector3 &p : particles) {
-        glColor4f(kSpriteRed, kSpriteGreen, kSpriteBlue, 1);
-        drawCameraSprite(p, kSpriteHalfSize);
-    }
+    // The fast form draws the same sprites in few draws, in the same order.
+    CEngine::instance()->drawShape(
+        [&] {
+            for (const CVector3 &p : particles) {
+                glColor4f(kSpriteRed, kSpriteGreen, kSpriteBlue, 1);
+                drawCameraSprite(p, kSpriteHalfSize);
+            }
+        },
+        [&] {
+            glColor4f(kSpriteRed, kSpriteGreen, kSpriteBlue, 1);
+            sprites.begin(kSpriteHalfSize);
+            for (const CVector3 &p : particles)
+                sprites.add(p);
+            sprites.end();
+        });
 }
 
 void CClouds::imagesReloaded()

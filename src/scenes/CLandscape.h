@@ -6,6 +6,7 @@
 
 #include "engine/CVector3.h"
 #include "scene/CScene.h"
+#include "scenes/CSpriteBatch.h"
 #include "scenes/HeightMapFile.h"
 
 class CCamera;
@@ -47,6 +48,8 @@ public:
     const Particle &getParticle(int i) const { return particles[i]; }
     // Stored (x, y, z) of the terrain vertex of column i, row j.
     const float *getVertex(int i, int j) const { return heightField[i][j]; }
+    // What the fast path did with the particles' sprites in the last frame.
+    CSpriteBatch::Count spriteCount() const { return sprites.count(); }
 
 private:
     CLandscape(const CLandscape &) = delete;
@@ -69,4 +72,5 @@ private:
     HeightField heightField;  // [column][row], world units
     CTerrainMesh terrainMesh; // the fast path's terrain, built from heightField
     Particle particles[kParticleCount];
+    CSpriteBatch sprites;     // the fast path's particle sprites
 };
