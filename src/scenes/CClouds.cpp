@@ -63,8 +63,7 @@ CClouds::CClouds()
       camera(),
       cameraTimeOffset(0.0f),
       imageAlpha(0.0f),
-      particles(),
-      sprites(kCloudParticles, CSpriteBatch::Diagonal::OneThree)
+      particles()
 {
     CTextureManager *textures = CEngine::instance()->textureManager;
     particleTexture = textures->load("data/gfx/particle2.png");
@@ -174,21 +173,10 @@ void CClouds::draw()
 
 void CClouds::drawParticles()
 {
-    // The fast form draws the same sprites in few draws, in the same order.
-    CEngine::instance()->drawShape(
-        [&] {
-            for (const CVector3 &p : particles) {
-                glColor4f(kSpriteRed, kSpriteGreen, kSpriteBlue, 1);
-                drawCameraSprite(p, kSpriteHalfSize);
-            }
-        },
-        [&] {
-            glColor4f(kSpriteRed, kSpriteGreen, kSpriteBlue, 1);
-            sprites.begin(kSpriteHalfSize);
-            for (const CVector3 &p : particles)
-                sprites.add(p);
-            sprites.end();
-        });
+    for (const CVector3 &p : particles) {
+        glColor4f(kSpriteRed, kSpriteGreen, kSpriteBlue, 1);
+        drawCameraSprite(p, kSpriteHalfSize);
+    }
 }
 
 void CClouds::imagesReloaded()

@@ -6,7 +6,6 @@
 #include "engine/CVector3.h"
 #include "engine/CFrameTarget.h"
 #include "scene/CScene.h"
-#include "scenes/CSpriteBatch.h"
 
 constexpr int kCloudParticles = 1024;  // sprites in the cloud
 constexpr int kCloudTextImages = 8;    // full-screen text images shown on beat 1
@@ -35,8 +34,6 @@ public:
     float getCameraTimeOffset() const { return cameraTimeOffset; }
     const CCamera &getCamera() const { return camera; }
     const CVector3 &getParticle(int i) const { return particles[i]; }
-    // What the fast path did with the sprites in the last frame.
-    CSpriteBatch::Count spriteCount() const { return sprites.count(); }
 
 private:
     CClouds(const CClouds &) = delete;
@@ -54,5 +51,4 @@ private:
     float cameraTimeOffset;             // ms added to the camera's time
     float imageAlpha;                   // of the shown text image; 1 at a switch, then fading
     CVector3 particles[kCloudParticles];  // world units, fixed at construction
-    CSpriteBatch sprites;               // the fast path's sprites
 };

@@ -84,7 +84,7 @@ constexpr Credit kCredits[] = {
 
 CLandscape::CLandscape()
     : particleTexture(0), iceTexture(0), textLayerTexture(0), cameraTimeOffset(0.0f), camera(nullptr),
-      sprites(kParticleCount, CSpriteBatch::Diagonal::ZeroTwo)
+      sprites(kParticleCount)
 {
     CEngine *engine = CEngine::instance();
     particleTexture = engine->textureManager->load(kParticlePath);

@@ -48,8 +48,6 @@ public:
     const Particle &getParticle(int i) const { return particles[i]; }
     // Stored (x, y, z) of the terrain vertex of column i, row j.
     const float *getVertex(int i, int j) const { return heightField[i][j]; }
-    // What the fast path did with the particles' sprites in the last frame.
-    CSpriteBatch::Count spriteCount() const { return sprites.count(); }
 
 private:
     CLandscape(const CLandscape &) = delete;

@@ -17,9 +17,9 @@ constexpr int kSpriteVertices = 6;     // two triangles
 constexpr float kClipMargin = 1e-5f;
 constexpr float kMinW = 1e-3f;         // clip w at or below which a corner surely clips
 
-// The quad's triangles along either diagonal, corner after corner as llvmpipe splits it: from corner 0 to 2
-// in a draw that needs no clipping, from 1 to 3 in one that does.
-constexpr int kTriangleCorners[2][kSpriteVertices] = {{0, 1, 2, 0, 2, 3}, {0, 1, 3, 1, 2, 3}};
+// The quad's triangles along its diagonal from corner 0 to 2, corner after corner as llvmpipe splits it in a
+// draw that needs no clipping.
+constexpr int kTriangleCorners[kSpriteVertices] = {0, 1, 2, 0, 2, 3};
 constexpr float kTexCorners[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
 
 // True unless the clip-space point lies inside every plane of the view volume by the margin.
@@ -37,9 +37,9 @@ bool mayClip(const float clip[4])
 
 }  // namespace
 
-CSpriteBatch::CSpriteBatch(int capacity, Diagonal diagonal)
-    : vertices(static_cast<size_t>(capacity) * kSpriteVertices * kVertexFloats), capacity(capacity),
-      diagonal(diagonal), right(0, 0, 0), up(0, 0, 0)
+CSpriteBatch::CSpriteBatch(int capacity)
+    : vertices(static_cast<size_t>(capacity) * kSpriteVertices * kVertexFloats), capacity(capacity), right(0, 0, 0),
+      up(0, 0, 0)
 {
 }
 
@@ -81,7 +81,7 @@ void CSpriteBatch::add(const CVector3 &position)
     if (drawn + pending >= capacity)
         return;
     float *out = &vertices[static_cast<size_t>(drawn + pending) * kSpriteVertices * kVertexFloats];
-    for (int corner : kTriangleCorners[diagonal == Diagonal::OneThree]) {
+    for (int corner : kTriangleCorners) {
         const float values[kVertexFloats] = {corners[corner].x, corners[corner].y, corners[corner].z,
                                              kTexCorners[corner][0], kTexCorners[corner][1]};
         for (float value : values)

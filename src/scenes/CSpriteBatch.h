@@ -4,25 +4,17 @@
 
 #include "engine/CVector3.h"
 
-// Camera-facing sprites of one size, texture and colour (the caller's), drawn in the order added with
-// drawCameraSprite's picture in few draws. llvmpipe draws a quad as the triangles of one diagonal: from
-// corner 0 to 2 where its draw needs no clipping, from 1 to 3 where any vertex of the draw does. So each
-// sprite that surely needs no clipping goes into one array of the triangles of the diagonal that the
-// reference's draws give, one that may need clipping is drawn as its own quad, as drawCameraSprite
-// draws it, and one wholly outside the view not at all.
+// Camera-facing sprites of one size, texture and colour (the caller's), each of which the reference draws in
+// a draw of its own (a state change between them), drawn in the order added with drawCameraSprite's picture
+// in few draws. llvmpipe draws a quad alone in its draw as the triangles of its diagonal from corner 0 to 2
+// unless it must clip it: so each sprite that surely needs no clipping goes into one array of those
+// triangles, one that may need clipping is drawn as its own quad, as drawCameraSprite draws it, and one
+// wholly outside the view not at all.
 class CSpriteBatch
 {
 public:
-    // The diagonal the reference's sprites are split along: ZeroTwo where each is a draw of its own (a state
-    // change between them), OneThree where they share draws that always hold a sprite that needs clipping.
-    enum class Diagonal
-    {
-        ZeroTwo,
-        OneThree
-    };
-
     // Room for capacity sprites a batch, allocated once.
-    CSpriteBatch(int capacity, Diagonal diagonal);
+    explicit CSpriteBatch(int capacity);
 
     // Starts a batch under the current modelview and projection, which stay until end().
     void begin(float halfSize);
@@ -46,7 +38,6 @@ private:
 
     std::vector<float> vertices;  // x, y, z, s, t of six vertices a sprite
     int capacity;
-    Diagonal diagonal;
     int pending = 0;              // sprites in vertices not drawn yet
     int drawn = 0;                // sprites in vertices drawn already
     float halfSize = 0.0f;        // world units
