@@ -65,6 +65,12 @@ bool CGLFeatures::vertexBuffers()
     return offered;
 }
 
+bool CGLFeatures::baseVertex()
+{
+    static const bool offered = has(3, 2, "GL_ARB_draw_elements_base_vertex");
+    return offered;
+}
+
 bool CGLFeatures::programs()
 {
     static const bool offered = atLeast(glGetString(GL_VERSION), 2, 0);

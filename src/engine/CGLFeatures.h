@@ -7,6 +7,8 @@ class CGLFeatures
 public:
     // Vertex and index buffer objects: OpenGL 1.5.
     static bool vertexBuffers();
+    // Indexed draws whose indices count from a base vertex: OpenGL 3.2, or GL_ARB_draw_elements_base_vertex.
+    static bool baseVertex();
     // GLSL programs (vertex and fragment shaders): OpenGL 2.0.
     static bool programs();
     // Sampler objects: OpenGL 3.3, or GL_ARB_sampler_objects.

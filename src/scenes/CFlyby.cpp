@@ -38,6 +38,7 @@ constexpr float kFloorY = -10.0f;       // world units
 constexpr float kCeilingRise = 30.0f;   // world units from floor to ceiling
 constexpr int kBoardSquare = 4;         // world units per square
 constexpr int kBoardSquares = 80;       // squares per side
+constexpr int kBoardCorners = kBoardSquares + 1;  // grid corners per side
 constexpr float kSquareAlpha = 0.5f;
 
 constexpr float kBallScale = 0.7f;
@@ -63,7 +64,9 @@ CVector3 direction(double a, double b)
 
 }  // namespace
 
-CFlyby::CFlyby() : iceTexture(0), camera(nullptr), cameraTimeOffset(0), boardTextured(0.0f)
+CFlyby::CFlyby()
+    : iceTexture(0), camera(nullptr), cameraTimeOffset(0), boardTextured(0.0f),
+      cornerClip(static_cast<size_t>(kBoardCorners) * kBoardCorners * 4), cornerCode(static_cast<size_t>(kBoardCorners) * kBoardCorners)
 {
     CEngine *engine = CEngine::instance();
     iceTexture = engine->textureManager->load(kIcePath);
@@ -216,22 +219,29 @@ void CFlyby::drawBoardSquares(int size, const CClipBox *ball)
         glDisable(GL_TEXTURE_2D);
     const float half = kBoardSquares / 2.0f * size;
     glTranslatef(-half, 0.0f, -half);
-    float mvp[16] = {};
-    if (ball)
+    if (ball) {
+        // Each grid corner once: the squares' tests read the four corners they share with their neighbours.
+        float mvp[16] = {};
         CClipBox::currentTransform(mvp);
+        for (int r = 0; r <= kBoardSquares; ++r)
+            for (int k = 0; k <= kBoardSquares; ++k) {
+                const int corner = r * kBoardCorners + k;
+                CClipBox::transform(mvp, static_cast<float>(r * size), 0.0f, static_cast<float>(k * size),
+                                    &cornerClip[static_cast<size_t>(corner) * 4]);
+                cornerCode[corner] = CClipBox::outcode(&cornerClip[static_cast<size_t>(corner) * 4]);
+            }
+    }
     glBegin(GL_QUADS);
     for (int r = 0; r < kBoardSquares; ++r) {
         for (int k = 0; k < kBoardSquares; ++k) {
             const float shade = (r + k) % 2 == 0 ? 1.0f : 0.0f;
             if (ball) {
-                float corners[4][4];
-                CClipBox::transform(mvp, static_cast<float>(r * size), 0.0f, static_cast<float>(k * size), corners[0]);
-                CClipBox::transform(mvp, static_cast<float>((r + 1) * size), 0.0f, static_cast<float>(k * size), corners[1]);
-                CClipBox::transform(mvp, static_cast<float>((r + 1) * size), 0.0f, static_cast<float>((k + 1) * size),
-                          corners[2]);
-                CClipBox::transform(mvp, static_cast<float>(r * size), 0.0f, static_cast<float>((k + 1) * size), corners[3]);
-                if (CClipBox::outcode(corners[0]) & CClipBox::outcode(corners[1]) & CClipBox::outcode(corners[2]) &
-                    CClipBox::outcode(corners[3]))
+                const int at[4] = {r * kBoardCorners + k, (r + 1) * kBoardCorners + k, (r + 1) * kBoardCorners + k + 1,
+                                   r * kBoardCorners + k + 1};
+                const float *corners[4];
+                for (int c = 0; c < 4; ++c)
+                    corners[c] = &cornerClip[static_cast<size_t>(at[c]) * 4];
+                if (cornerCode[at[0]] & cornerCode[at[1]] & cornerCode[at[2]] & cornerCode[at[3]])
                     continue;
                 // Black stays black under any ice texture and the black fog, on a frame cleared to black:
                 // such a square shows only through its depth, and only the ball is tested against that

@@ -2,6 +2,8 @@
 
 #include <GL/gl.h>
 
+#include <vector>
+
 #include "engine/CVector3.h"
 #include "scene/CScene.h"
 #include "engine/CClipBox.h"
@@ -64,4 +66,6 @@ private:
     CCamera *camera;       // owned
     int cameraTimeOffset;  // ms added to the local time in the eye's x term; grows by 11000 per bar
     float boardTextured;   // 0 until the flash at 16000 ms, then 1: boards are textured when not 0
+    std::vector<float> cornerClip;  // the fast path's board corners in clip space, 4 floats each, made once
+    std::vector<int> cornerCode;    // their outcodes
 };

@@ -83,7 +83,8 @@ constexpr Credit kCredits[] = {
 }  // namespace
 
 CLandscape::CLandscape()
-    : particleTexture(0), iceTexture(0), textLayerTexture(0), cameraTimeOffset(0.0f), camera(nullptr)
+    : particleTexture(0), iceTexture(0), textLayerTexture(0), cameraTimeOffset(0.0f), camera(nullptr),
+      sprites(kParticleCount)
 {
     CEngine *engine = CEngine::instance();
     particleTexture = engine->textureManager->load(kParticlePath);
@@ -268,13 +269,27 @@ void CLandscape::drawParticles(int t)
     glColor4f(kParticleGrey, kParticleGrey, kParticleGrey, 1.0f);
     glPushMatrix();
     glTranslatef(kParticleShift, 0.0f, kParticleShift);
-    for (Particle &particle : particles) {
-        updateParticle(particle, t, frameFactor);
-        glPushMatrix();
-        glDepthMask(GL_FALSE);
-        drawCameraSprite(particle.position, kParticleHalf);
-        glDepthMask(GL_TRUE);
-        glPopMatrix();
-    }
+    // The fast form moves the same particles and draws their sprites in few draws, in the same order.
+    CEngine::instance()->drawShape(
+        [&] {
+            for (Particle &particle : particles) {
+                updateParticle(particle, t, frameFactor);
+                glPushMatrix();
+                glDepthMask(GL_FALSE);
+                drawCameraSprite(particle.position, kParticleHalf);
+                glDepthMask(GL_TRUE);
+                glPopMatrix();
+            }
+        },
+        [&] {
+            glDepthMask(GL_FALSE);
+            sprites.begin(kParticleHalf);
+            for (Particle &particle : particles) {
+                updateParticle(particle, t, frameFactor);
+                sprites.add(particle.position);
+            }
+            sprites.end();
+            glDepthMask(GL_TRUE);
+        });
     glPopMatrix();
 }

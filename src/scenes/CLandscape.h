@@ -6,6 +6,7 @@
 
 #include "engine/CVector3.h"
 #include "scene/CScene.h"
+#include "scenes/CSpriteBatch.h"
 #include "scenes/HeightMapFile.h"
 
 class CCamera;
@@ -69,4 +70,5 @@ private:
     HeightField heightField;  // [column][row], world units
     CTerrainMesh terrainMesh; // the fast path's terrain, built from heightField
     Particle particles[kParticleCount];
+    CSpriteBatch sprites;     // the fast path's particle sprites
 };

@@ -16,11 +16,6 @@ constexpr int kVertexFloats = 8;        // x, y, z, grey r, g, b, s, t
 // at once took 23 ms against 16.5, its main thread 12.3 ms against 6.4).
 constexpr int kTrianglesPerFlush = 4096;
 
-int vertexIndex(int i, int j)
-{
-    return i * kSize + j;
-}
-
 }  // namespace
 
 CTerrainMesh::~CTerrainMesh()
@@ -33,43 +28,46 @@ CTerrainMesh::~CTerrainMesh()
 
 void CTerrainMesh::build(const HeightMapFile::Field &field, float greyRange, float texSpan)
 {
-    if (vertexBuffer != 0 || !CGLFeatures::vertexBuffers())
+    if (vertexBuffer != 0 || !CGLFeatures::vertexBuffers() || !CGLFeatures::baseVertex())
         return;
-    std::vector<float> vertices(static_cast<size_t>(kSize) * kSize * kVertexFloats);
-    for (int i = 0; i < kSize; ++i)
-        for (int j = 0; j < kSize; ++j) {
-            float *out = &vertices[static_cast<size_t>(vertexIndex(i, j)) * kVertexFloats];
-            const float *v = field[i][j];
-            const float grey = 1.0f - v[1] / greyRange;
-            const float values[kVertexFloats] = {v[0], v[1], v[2], grey, grey, grey, i / texSpan, j / texSpan};
-            for (int k = 0; k < kVertexFloats; ++k)
-                out[k] = values[k];
-        }
+    std::vector<float> vertices;
+    const size_t side = static_cast<size_t>(kChunksPerSide) * (kChunkQuads + 1);  // vertices, a row shared by two chunks twice
+    vertices.reserve(side * side * kVertexFloats);
     // The strips' final draw of each triangle, in its vertex order: for quad (i, j) the triangle
     // (i,j) (i+1,j) (i,j+1), then (i,j+1) (i+1,j+1) (i+1,j), the last quad of a row turned as
     // (i,j+1) (i+1,j) (i+1,j+1).
-    std::vector<unsigned int> indices;
+    std::vector<unsigned short> indices;
     indices.reserve(static_cast<size_t>(kSize - 1) * (kSize - 1) * 6);
     int c = 0;
     for (int cj = 0; cj < kChunksPerSide; ++cj)
         for (int ci = 0; ci < kChunksPerSide; ++ci, ++c) {
             Chunk &chunk = chunks[c];
+            const int i0 = ci * kChunkQuads, j0 = cj * kChunkQuads;
+            const int iEnd = std::min(kSize - 1, i0 + kChunkQuads), jEnd = std::min(kSize - 1, j0 + kChunkQuads);
+            const int rows = jEnd - j0 + 1;  // vertices per column of the chunk
             chunk.first = static_cast<int>(indices.size());
+            chunk.base = static_cast<int>(vertices.size() / kVertexFloats);
+            chunk.vertices = (iEnd - i0 + 1) * rows;
             for (int k = 0; k < 3; ++k) {
                 chunk.lower[k] = INFINITY;
                 chunk.upper[k] = -INFINITY;
             }
-            const int jEnd = std::min(kSize - 1, (cj + 1) * kChunkQuads);
-            const int iEnd = std::min(kSize - 1, (ci + 1) * kChunkQuads);
-            for (int j = cj * kChunkQuads; j < jEnd; ++j)
-                for (int i = ci * kChunkQuads; i < iEnd; ++i) {
-                    const unsigned int a = vertexIndex(i, j), b = vertexIndex(i + 1, j);
-                    const unsigned int d = vertexIndex(i, j + 1), e = vertexIndex(i + 1, j + 1);
+            for (int i = i0; i <= iEnd; ++i)
+                for (int j = j0; j <= jEnd; ++j) {
+                    const float *v = field[i][j];
+                    const float grey = 1.0f - v[1] / greyRange;
+                    const float values[kVertexFloats] = {v[0], v[1], v[2], grey, grey, grey, i / texSpan, j / texSpan};
+                    vertices.insert(vertices.end(), values, values + kVertexFloats);
+                }
+            auto local = [&](int i, int j) { return static_cast<unsigned short>((i - i0) * rows + (j - j0)); };
+            for (int j = j0; j < jEnd; ++j)
+                for (int i = i0; i < iEnd; ++i) {
+                    const unsigned short a = local(i, j), b = local(i + 1, j), d = local(i, j + 1), e = local(i + 1, j + 1);
                     const bool lastQuad = i == kSize - 2;
-                    const unsigned int quad[6] = {a, b, d, d, lastQuad ? b : e, lastQuad ? e : b};
-                    for (unsigned int index : quad) {
+                    const unsigned short quad[6] = {a, b, d, d, lastQuad ? b : e, lastQuad ? e : b};
+                    for (unsigned short index : quad) {
                         indices.push_back(index);
-                        const float *p = &vertices[static_cast<size_t>(index) * kVertexFloats];
+                        const float *p = &vertices[(static_cast<size_t>(chunk.base) + index) * kVertexFloats];
                         for (int k = 0; k < 3; ++k) {
                             chunk.lower[k] = std::min(chunk.lower[k], p[k]);
                             chunk.upper[k] = std::max(chunk.upper[k], p[k]);
@@ -78,11 +76,10 @@ void CTerrainMesh::build(const HeightMapFile::Field &field, float greyRange, flo
                 }
             chunk.count = static_cast<int>(indices.size()) - chunk.first;
         }
-    const float *last = &vertices[static_cast<size_t>(vertexIndex(kSize - 1, kSize - 1)) * kVertexFloats];
-    for (int k = 0; k < 3; ++k)
-        lastColour[k] = last[3 + k];
-    lastTexCoord[0] = last[6];
-    lastTexCoord[1] = last[7];
+    const float lastGrey = 1.0f - field[kSize - 1][kSize - 1][1] / greyRange;
+    for (float &channel : lastColour)
+        channel = lastGrey;
+    lastTexCoord[0] = lastTexCoord[1] = (kSize - 1) / texSpan;
 
     GLint previousArray = 0, previousElements = 0;
     glGetIntegerv(GL_ARRAY_BUFFER_BINDING, &previousArray);
@@ -92,7 +89,7 @@ void CTerrainMesh::build(const HeightMapFile::Field &field, float greyRange, flo
     glBufferData(GL_ARRAY_BUFFER, vertices.size() * sizeof(float), vertices.data(), GL_STATIC_DRAW);
     glGenBuffers(1, &indexBuffer);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, indices.size() * sizeof(unsigned int), indices.data(), GL_STATIC_DRAW);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, indices.size() * sizeof(unsigned short), indices.data(), GL_STATIC_DRAW);
     glBindBuffer(GL_ARRAY_BUFFER, previousArray);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, previousElements);
 }
@@ -141,8 +138,9 @@ void CTerrainMesh::draw()
     int unflushed = 0;  // triangles
     for (int k = 0; k < visibleCount; ++k) {
         const Chunk &chunk = chunks[order[k]];
-        glDrawElements(GL_TRIANGLES, chunk.count, GL_UNSIGNED_INT,
-                       reinterpret_cast<const void *>(static_cast<size_t>(chunk.first) * sizeof(unsigned int)));
+        glDrawRangeElementsBaseVertex(
+            GL_TRIANGLES, 0, chunk.vertices - 1, chunk.count, GL_UNSIGNED_SHORT,
+            reinterpret_cast<const void *>(static_cast<size_t>(chunk.first) * sizeof(unsigned short)), chunk.base);
         unflushed += chunk.count / 3;
         if (unflushed >= kTrianglesPerFlush) {
             glFlush();

@@ -7,7 +7,9 @@
 
 // The landscape's terrain for the fast path: each triangle once (the strips draw every triangle twice,
 // the second time exactly over the first), in square chunks held in buffer objects, and only the
-// chunks whose bounds reach into the view volume, nearest first.
+// chunks whose bounds reach into the view volume, nearest first. Each chunk holds its own vertices and
+// 16-bit indices from 0, drawn with its vertex range given, so that the driver shades each of its
+// vertices once (global indices made it shade four vertices a quad).
 class CTerrainMesh
 {
 public:
@@ -22,7 +24,8 @@ public:
     CTerrainMesh &operator=(const CTerrainMesh &) = delete;
 
     // Builds vertices, colours (grey = 1 - height / greyRange), texture coordinates (grid / texSpan)
-    // and the chunks' triangles from field; needs a GL context. Invalid without buffer objects.
+    // and the chunks' triangles from field; needs a GL context. Invalid without buffer objects or
+    // draws from a base vertex.
     void build(const HeightMapFile::Field &field, float greyRange, float texSpan);
     bool valid() const { return vertexBuffer != 0; }
 
@@ -41,12 +44,14 @@ private:
     {
         int first;        // index of its first triangle index
         int count;        // triangle indices
+        int base;         // its first vertex; its indices count from there
+        int vertices;     // vertices it holds
         float lower[3];   // bounds, object space
         float upper[3];
     };
 
     unsigned int vertexBuffer = 0;  // positions, colours, texture coordinates
-    unsigned int indexBuffer = 0;   // triangle indices, chunk after chunk
+    unsigned int indexBuffer = 0;   // 16-bit triangle indices, chunk after chunk
     Chunk chunks[kChunks] = {};
     int order[kChunks] = {};        // visible chunks of the last draw, nearest first
     float depth[kChunks] = {};      // eye distance of each chunk's centre in the last draw

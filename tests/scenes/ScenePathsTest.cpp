@@ -10,6 +10,7 @@
 #include "engine/CFrameTarget.h"
 #include "engine/CRenderPath.h"
 #include "scenes/CClouds.h"
+#include "scenes/CFlyby.h"
 #include "scenes/CLandscape.h"
 #include "scenes/CTerrainMesh.h"
 #include "scenes/CTube.h"
@@ -121,6 +122,14 @@ TEST_P(ScenePaths, CloudsFastFrameMatchesTheReference)
     // A text image switched in on a beat and fading, long faded, then the logo with its flash.
     expectPathsAgree(GetParam(), [] { return new CClouds(); }, "partiklar",
                      {{3000, 45000, 1}, {3100, 45100, 0}, {20000, 62000, 0}, {30000, 176050, 0}, {30100, 176150, 0}});
+}
+
+TEST_P(ScenePaths, FlybyFastFrameMatchesTheReference)
+{
+    REQUIRE_GL();
+    // Plain boards, a bar's flash and camera cut, the ice flash just fired, then ice boards.
+    expectPathsAgree(GetParam(), [] { return new CFlyby(); }, "schack",
+                     {{3000, 93000, 0}, {8000, 98000, 1}, {16100, 106100, 0}, {21000, 111000, 0}});
 }
 
 TEST_P(ScenePaths, TubeFastFrameMatchesTheReference)
