@@ -35,28 +35,28 @@ std::unique_ptr<CSoundBackend> openNamed(const char *name, CTrackFeed *feed)
 }
 
 // The first backend that opens: the one ZORV_SOUND names, else the sound server, then ALSA; the silent clock last.
-// lookFor: the backend to go on looking for under the silent clock, nullptr when ZORV_SOUND asked for silence.
+// lookFor: where the silent clock is taken, the backend to go on looking for; nullptr otherwise, and when
+// ZORV_SOUND asked for silence or named no backend.
 std::unique_ptr<CSoundBackend> openBackend(CTrackFeed *feed, const char **lookFor)
 {
     const char *wanted = std::getenv("ZORV_SOUND");
     const bool any = !wanted || !*wanted;
+    const bool pulse = any || std::strcmp(wanted, "pulse") == 0, alsa = any || std::strcmp(wanted, "alsa") == 0;
     *lookFor = nullptr;
-    if (any || std::strcmp(wanted, "pulse") == 0) {
-        if (std::unique_ptr<CSoundBackend> pulse = openNamed("pulse", feed))
-            return pulse;
-        *lookFor = "pulse";
+    if (pulse) {
+        if (std::unique_ptr<CSoundBackend> opened = openNamed("pulse", feed))
+            return opened;
     }
-    if (any || std::strcmp(wanted, "alsa") == 0) {
-        if (std::unique_ptr<CSoundBackend> alsa = openNamed("ALSA", feed))
-            return alsa;
-        if (!*lookFor)
-            *lookFor = "ALSA";
+    if (alsa) {
+        if (std::unique_ptr<CSoundBackend> opened = openNamed("ALSA", feed))
+            return opened;
     }
+    *lookFor = pulse ? "pulse" : alsa ? "ALSA" : nullptr;
     if (*lookFor)
         std::fprintf(stderr, "zorv: no sound (%s); the music runs on a silent clock and looks for %s every second\n",
                      any ? "no sound server or ALSA device answered" : "the ZORV_SOUND device did not open",
-                     std::strcmp(*lookFor, "pulse") == 0 ? "the sound server" : "the ALSA device");
-    else if (any || std::strcmp(wanted, "silent") != 0)
+                     pulse ? "the sound server" : "the ALSA device");
+    else if (std::strcmp(wanted, "silent") != 0)
         std::fprintf(stderr, "zorv: no sound (the ZORV_SOUND device did not open); the music runs on a silent clock\n");
     std::unique_ptr<CSoundBackend> silent(new CSilentBackend());
     silent->open(feed);
@@ -72,7 +72,7 @@ CAudioOutput::CAudioOutput() : track(nullptr), path(nullptr), advancedMs(steadyM
     path = backend->name();
     if (!backend->isSilent() || lookFor)
         reconnector.reset(new CReconnector(&openNamed, &feed));
-    if (backend->isSilent() && lookFor) {
+    if (lookFor) {
         // Zeros until the found device is in step: it starts sounding before the frame loop takes it over.
         feed.mute();
         state = State::Searching;
